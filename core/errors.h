@@ -1,0 +1,28 @@
+#pragma once
+// Error state, the error log and the end of the program.
+
+#include <cstdint>
+
+namespace vxl {
+
+class TextValue;
+
+// errorLine = currentLine; errorCode = code (truncated). Returns code.
+double setErrorCode(double code);
+void clearErrorCode();
+
+// Sets the code and ends the program (exit code 0). Never returns.
+[[noreturn]] void raiseRuntimeError(int32_t code);
+
+// Debugger report, the quit hook once, shutdown(), exit(0).
+[[noreturn]] void endProgram();
+
+// Appends text and CR LF to "ErrorLog.txt" in the temporary folder;
+// silently drops the line when the file cannot be opened in five attempts.
+void appendLogLine(const char* text);
+
+// Releases every runtime object in the shutdown order; a second call finds
+// nothing left to release.
+void shutdown();
+
+}  // namespace vxl

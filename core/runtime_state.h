@@ -1,0 +1,73 @@
+#pragma once
+// The one global record of runtime state. It owns every runtime object for
+// the life of the process; start-up creates them in a fixed order and the
+// shutdown sequence releases them in another (core/shutdown.cpp).
+
+#include <cstdint>
+
+#include <vxl/text_value.h>
+
+namespace vxl {
+
+class OpenGLDodureda;
+class Dodureda3D;
+class InputDevices;
+class SoundDevice;
+struct SoundTable;
+struct NetworkState;
+struct PackResolver;
+
+// Filled by the user program's settings routine before start-up; start-up
+// reads it once. The set-screen command stores its arguments back here.
+struct ProjectSettings {
+  int32_t windowWidth = 0;
+  int32_t windowHeight = 0;
+  int32_t frameRate = 0;           // <= 0: at most one frame per 2 ms
+  int32_t fullscreen = 0;
+  int32_t multisampleSamples = 0;  // 0: no multisampling
+  int32_t debugMode = 0;
+  int32_t hidePointer = 0;
+  TextValue title;
+};
+
+struct RuntimeState {
+  ProjectSettings settings;
+  TextValue commandLine;
+
+  // Owned subsystem objects; null before start-up and after shutdown.
+  OpenGLDodureda* renderer = nullptr;
+  Dodureda3D* engine3D = nullptr;
+  NetworkState* network = nullptr;
+  InputDevices* input = nullptr;
+  SoundDevice* sound = nullptr;
+  SoundTable* samples = nullptr;
+  PackResolver* memoryResolver = nullptr;  // loaders and file channels: "mem://" names
+  PackResolver* fileResolver = nullptr;    // callers that need a real disk file
+
+  void* window = nullptr;  // platform window of the main window
+  TextValue windowTitle;
+  int32_t currentFont = 0;
+
+  // Frame clock readings in milliseconds (core/frame_clock.h).
+  double frameTime = 0;
+  double previousFrameTime = 0;
+  double timerBase = 0;
+
+  bool autoPause = false;
+  bool paused = false;
+  bool bringToFront = false;
+  bool escapeEnds = true;
+  int32_t messageHookState = -1;  // -1 not looked up, 1 found, 0 absent
+  void (*messageHook)() = nullptr;
+  bool quitHookCalled = false;
+
+  // Error state: see core/errors.h.
+  int32_t errorCode = 0;
+  int32_t errorLine = 0;
+  int32_t currentLine = 0;
+  int32_t currentModule = 0;
+};
+
+extern RuntimeState runtime;
+
+}  // namespace vxl
