@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include <vxl/program.h>
 #include <vxl/text_value.h>
 
 namespace vxl {
@@ -17,22 +18,10 @@ struct SoundTable;
 struct NetworkState;
 struct PackResolver;
 
-// Filled by the user program's settings routine before start-up; start-up
-// reads it once. The set-screen command stores its arguments back here.
-struct ProjectSettings {
-  int32_t windowWidth = 0;
-  int32_t windowHeight = 0;
-  int32_t frameRate = 0;           // <= 0: at most one frame per 2 ms
-  int32_t fullscreen = 0;
-  int32_t multisampleSamples = 0;  // 0: no multisampling
-  int32_t debugMode = 0;
-  int32_t hidePointer = 0;
-  TextValue title;
-};
-
 struct RuntimeState {
   ProjectSettings settings;
   TextValue commandLine;
+  const UserFunction* userFunctions = nullptr;  // the user program's registry
 
   // Owned subsystem objects; null before start-up and after shutdown.
   OpenGLDodureda* renderer = nullptr;
@@ -48,7 +37,11 @@ struct RuntimeState {
   TextValue windowTitle;
   int32_t currentFont = 0;
 
-  // Frame clock readings in milliseconds (core/frame_clock.h).
+  // Frame clock source, chosen once at start-up (core/frame_clock.h).
+  bool usePerformanceCounter = false;
+  double counterFrequency = 0;
+
+  // Frame clock readings in milliseconds.
   double frameTime = 0;
   double previousFrameTime = 0;
   double timerBase = 0;

@@ -1,0 +1,84 @@
+// Drawing throughput: animation frames of 13 x 14 pixels from a 130 x 28
+// strip, drawn per second on the machine's OpenGL with the frame limit off.
+// Each iteration draws one frame's worth of sprites and presents it. Run it
+// under an X display (scripts/with-display).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <vxl/core.h>
+#include <vxl/gfx2d.h>
+
+#include "core/renderer.h"
+#include "core/runtime_state.h"
+
+namespace {
+
+constexpr int stripSlot = 0;
+
+// A 32-bit top-first BMP of the strip, each frame in its own colour.
+std::string writeStrip() {
+  const int w = 130, h = 28;
+  std::vector<uint8_t> file{'B', 'M'};
+  auto put = [&](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) file.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(54 + w * h * 4, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(w, 4);
+  put(static_cast<uint32_t>(-h), 4);
+  put(1, 2);
+  put(32, 2);
+  put(0, 24);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int frame = x / 13 + 10 * (y / 14);
+      put(0x00102030u + frame * 0x000A0503u, 4);
+    }
+  }
+  const auto path = std::filesystem::temp_directory_path() / "vxl-bench-strip.bmp";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+  return path.string();
+}
+
+vxl::OpenGLDodureda* openRenderer() {
+  static vxl::OpenGLDodureda* renderer = [] {
+    auto* made = new vxl::OpenGLDodureda;
+    if (!made->openWindow(640, 480, 0, 0, 0)) return static_cast<vxl::OpenGLDodureda*>(nullptr);
+    made->frameInterval = 0;  // frame limit off
+    vxl::runtime.renderer = made;
+    vxl::runtime.window = made->window;
+    vxl::loadAnimationStrip(writeStrip().c_str(), stripSlot, 13, 14);
+    return made;
+  }();
+  return renderer;
+}
+
+void animationFrames(benchmark::State& state) {
+  if (openRenderer() == nullptr) {
+    state.SkipWithError("no window and GL context (is there an X display?)");
+    return;
+  }
+  const int perFrame = static_cast<int>(state.range(0));
+  int step = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < perFrame; ++i) {
+      const int frame = (i + step) % 20;
+      vxl::drawAnimationFrame(stripSlot, frame, (i * 37) % 627, (i * 53 + step) % 466);
+    }
+    vxl::presentFrame();
+    ++step;
+  }
+  state.SetItemsProcessed(state.iterations() * perFrame);
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(animationFrames)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include <GL/gl.h>
+
+#include <vxl/core.h>
+
+#include "core/errors.h"
+#include "core/frame_clock.h"
+#include "core/message_pump.h"
+#include "core/renderer.h"
+#include "core/runtime_state.h"
+#include "gfx2d/drawing_state.h"
+#include "input/input_devices.h"
+#include "platform/clock.h"
+#include "platform/video.h"
+
+namespace vxl {
+
+namespace {
+
+bool keyDown(int code) { return runtime.input && runtime.input->isKeyDown(code); }
+
+}  // namespace
+
+void presentFrame() {
+  OpenGLDodureda* renderer = runtime.renderer;
+  if (!renderer || !renderer->window) return;
+
+  if (runtime.settings.debugMode && runtime.bringToFront) {
+    platform::showWindow(renderer->window);
+    platform::raiseWindow(renderer->window);
+  }
+  runtime.previousFrameTime = runtime.frameTime;
+  runtime.frameTime = now();
+
+  while (runtime.paused) {
+    // Seam: the movie window's tick runs here.
+    pumpMessages(renderer, resolveMessageHook());
+    platform::sleepMilliseconds(100);
+  }
+
+  if (runtime.input) runtime.input->poll();
+  if (runtime.escapeEnds && (keyDown(kBackKey) || keyDown(kEscapeKey))) endProgram();
+  if (keyDown(kLeftAltKey) && keyDown(kF4Key)) endProgram();
+
+  // Seam: a pending stencil-shadow pass of the 3D engine is ended here.
+  // Seam: the movie window's tick runs here.
+  void (*hook)() = resolveMessageHook();
+  pumpMessages(renderer, hook);
+  renderer->swapAndWait(hook);
+
+  glEnable(GL_BLEND);
+  glDisable(GL_BLEND);
+  renderer->alpha = 1.0f;
+  glColor4f(1, 1, 1, 1);
+  drawTileSet(0);  // the background image, when there is one
+  renderer->resetProjection(0, 0, 0, 0);
+  // Seam: the 3D texture command's mip-map flag is set back to 0 here.
+  // Seam: the current shader program is unbound here.
+}
+
+void setAutoPause(double on) { runtime.autoPause = on != 0; }
+void setEscapeEnds(double on) { runtime.escapeEnds = on != 0; }
+TextValue commandLineText() { return runtime.commandLine; }
+double mainWindowHandle() { return static_cast<double>(platform::nativeWindowId(runtime.window)); }
+
+}  // namespace vxl

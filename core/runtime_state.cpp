@@ -1,0 +1,7 @@
+#include "core/runtime_state.h"
+
+namespace vxl {
+
+RuntimeState runtime;
+
+}  // namespace vxl

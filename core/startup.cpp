@@ -1,0 +1,132 @@
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <vxl/core.h>
+#include <vxl/program.h>
+
+#include "core/errors.h"
+#include "core/frame_clock.h"
+#include "core/renderer.h"
+#include "core/runtime_state.h"
+#include "core/startup.h"
+#include "input/input_devices.h"
+#include "platform/video.h"
+#include "values/random.h"
+
+namespace vxl {
+
+namespace {
+
+// The command line as one text, the way a shell would have read it back.
+std::string joinCommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 0; i < argc; ++i) {
+    if (i) line += ' ';
+    std::string argument = argv[i] ? argv[i] : "";
+    bool quote = argument.empty() || argument.find_first_of(" \t\"") != std::string::npos;
+    if (!quote) {
+      line += argument;
+      continue;
+    }
+    line += '"';
+    for (char c : argument) {
+      if (c == '"') line += '\\';
+      line += c;
+    }
+    line += '"';
+  }
+  return line;
+}
+
+void resetTimers() {
+  runtime.frameTime = runtime.previousFrameTime = runtime.timerBase = now();
+}
+
+}  // namespace
+
+bool startUp(bool show) {
+  std::remove(errorLogPath().c_str());
+  runtime.autoPause = true;
+  initTimerSource();
+  appendLogLine("Init GFX");
+
+  const ProjectSettings& settings = runtime.settings;
+  runtime.renderer = new OpenGLDodureda();
+  if (!runtime.renderer->openWindow(settings.windowWidth, settings.windowHeight, 0, settings.frameRate,
+                                    settings.multisampleSamples))
+    return false;
+  OpenGLDodureda& renderer = *runtime.renderer;
+
+  runtime.window = renderer.window;
+  platform::setWindowTitle(renderer.window, settings.title.c_str());
+  runtime.windowTitle = settings.title;
+
+  // timerBase is still 0, so the seed is the clock's integer milliseconds;
+  // past 2^31 ms of uptime they wrap rather than saturate, so seeds still vary.
+  seedRandomGenerator(static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(now() - runtime.timerBase))));
+  // Seam: the network session state is created here.
+  // Seam: the 3D engine is created here, bound to the renderer.
+  runtime.input = new InputDevices();
+  // Seam: the sound device and the table of 2,048 sound records are created here.
+
+  if (settings.fullscreen)
+    renderer.setFullscreen();
+  else
+    renderer.setWindowed();
+
+  runtime.input->initialise(renderer.window, settings.hidePointer != 0);
+  // Seam: the sound device is opened with the window here.
+  runtime.input->setWindow(renderer.window);
+  runtime.currentFont = 0;
+
+  // Seam: both pack resolvers get the program's own path as their pack here.
+  // Seam: the current directory is set to the program's folder here.
+  // Seam: tile set 0, the background image, is cleared here.
+  glClear(GL_COLOR_BUFFER_BIT);
+
+  resetTimers();
+  renderer.swapAndWait(nullptr);
+  renderer.resetProjection(0, 0, 0, 0);
+
+  // Seam: font slot 0 is loaded here with an empty name, giving the built-in font.
+  // Seam: "Loading..." is drawn here, centred with the current font.
+  presentFrame();
+  // Seam: "smalfont.png", else "smalfont.bmp", is looked up through the memory
+  // resolver and loaded into font slot 0 here; then font 0 is selected.
+
+  runtime.paused = false;
+  // The window's cursor is the arrow already: the window system's default.
+  resetTimers();
+
+  if (!show) {
+    renderer.hideWindow();
+    platform::hideWindow(runtime.window);
+  }
+  runtime.input->applyPointerMode(settings.hidePointer != 0);
+  appendLogLine("Init Finalized");
+  return true;
+}
+
+void runProgram(int argc, char** argv, const UserProgram& program) {
+  runtime.commandLine = joinCommandLine(argc, argv).c_str();
+  runtime.userFunctions = program.functions;
+  if (program.settings) program.settings(runtime.settings);
+
+  if (!startUp(true)) {
+    // Without a window there is nothing the program could show or be ended
+    // with, so it ends here instead of running blind.
+    std::fputs("Vexlang: the window or its OpenGL context could not be created\n", stderr);
+    endProgram();
+  }
+  runtime.errorLine = 0;
+  runtime.errorCode = 0;
+  runtime.currentLine = 0;
+
+  if (program.main) program.main();
+  endProgram();
+}
+
+}  // namespace vxl

@@ -1,0 +1,110 @@
+// Drawing background tile sets, and the cross-fade to a new background.
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <string>
+
+#include <vxl/core.h>
+#include <vxl/gfx2d.h>
+
+#include "core/errors.h"
+#include "core/frame_clock.h"
+#include "core/gl_extensions.h"
+#include "core/renderer.h"
+#include "files/pack_resolver.h"
+#include "gfx2d/drawing_state.h"
+
+namespace vxl {
+
+namespace {
+
+constexpr double fadeMilliseconds = 1500;
+constexpr int32_t fadeOldScreen = 2;
+constexpr int32_t fadeNewPicture = 1;
+
+}  // namespace
+
+void drawTileSet(int32_t n) {
+  OpenGLDodureda* renderer = drawingRenderer();
+  if (renderer == nullptr || n < 0 || n >= tileSetCount) return;
+  const TileSet& set = renderer->sprites.tileSet(n);
+  if (set.columns == 0) return;
+  glDisable(GL_ALPHA_TEST);
+  if (glExtensions.glActiveTextureARB != nullptr) {
+    glExtensions.glActiveTextureARB(GL_TEXTURE1_ARB);
+    glDisable(GL_TEXTURE_2D);
+    glExtensions.glActiveTextureARB(GL_TEXTURE0_ARB);
+  }
+  glEnable(GL_TEXTURE_2D);
+  float x = 0;
+  for (int32_t c = 0; c < set.columns && c < tilesPerSide; ++c) {
+    float y = 0;
+    int32_t columnWidth = 0;
+    for (int32_t r = 0; r < set.rows && r < tilesPerSide; ++r) {
+      const int i = c * tilesPerSide + r;
+      if (set.tileTexture[i] == 0) continue;
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(set.tileTexture[i]));
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      const float usedWidth = static_cast<float>(set.tileUsedWidth[i]);
+      const float usedHeight = static_cast<float>(set.tileUsedHeight[i]);
+      const float s = usedWidth / set.tileTextureWidth[i], t = usedHeight / set.tileTextureHeight[i];
+      glBegin(GL_TRIANGLE_FAN);
+      glTexCoord2f(0, 0);
+      glVertex2f(x, y + usedHeight);
+      glTexCoord2f(s, 0);
+      glVertex2f(x + usedWidth, y + usedHeight);
+      glTexCoord2f(s, t);
+      glVertex2f(x + usedWidth, y);
+      glTexCoord2f(0, t);
+      glVertex2f(x, y);
+      glEnd();
+      y += static_cast<float>(set.tileTextureHeight[i]);
+      columnWidth = set.tileTextureWidth[i];
+    }
+    x += static_cast<float>(columnWidth);
+  }
+  glEnable(GL_ALPHA_TEST);
+  renderer->sprites.bindSlotTextures(-1, -1, false, nullptr);
+}
+
+void fadeToBackground(const TextValue& file) {
+  OpenGLDodureda* renderer = drawingRenderer();
+  if (renderer == nullptr) return;
+  clearErrorCode();
+  const ResolvedFile resolved = resolveMediaFile(file.buffer);
+  if (!resolved) {
+    setErrorCode(3);
+    return;
+  }
+  // Kept alive across the presented frames, whatever the resolver does.
+  const std::string name = resolved.name;
+  int32_t blockSize = 0;
+  const SharedBlock block = isMemoryFileName(name) ? findMemoryFile(name, blockSize) : nullptr;
+  SpriteStore& sprites = renderer->sprites;
+  sprites.grabScreenTiles(fadeOldScreen, renderer->screenWidth, renderer->screenHeight);
+  sprites.loadTileSet(fadeNewPicture, name.c_str());
+  sprites.clearTileSet(0);
+  glClear(GL_COLOR_BUFFER_BIT);
+
+  // Both layers are added: the old screen fades out as the new one fades in.
+  const double end = now() + fadeMilliseconds;
+  for (float f = 0.9f; f > 0 && f < 1;) {
+    applyAlphaMode(*renderer, f);
+    drawTileSet(fadeOldScreen);
+    applyAlphaMode(*renderer, 1 - f);
+    drawTileSet(fadeNewPicture);
+    presentFrame();
+    f = static_cast<float>((end - now()) / fadeMilliseconds);
+  }
+
+  sprites.clearTileSet(fadeNewPicture);
+  sprites.clearTileSet(fadeOldScreen);
+  if (!sprites.loadTileSet(0, name.c_str())) setErrorCode(3);
+  applyAlphaMode(*renderer, 0);
+  drawTileSet(0);
+  presentFrame();
+}
+
+}  // namespace vxl

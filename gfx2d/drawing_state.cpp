@@ -1,0 +1,54 @@
+#include "gfx2d/drawing_state.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "core/renderer.h"
+#include "core/runtime_state.h"
+#include "gfx2d/vertex_list.h"
+
+namespace vxl {
+
+OpenGLDodureda* drawingRenderer() {
+  OpenGLDodureda* renderer = runtime.renderer;
+  return renderer != nullptr && renderer->contextAlive ? renderer : nullptr;
+}
+
+const SpriteSlot* slotForDrawing(OpenGLDodureda& renderer, int32_t slot) {
+  return isSlotNumber(slot) ? &renderer.sprites.slot(slot) : nullptr;
+}
+
+void applySmoothing(const OpenGLDodureda& renderer) {
+  const GLint filter = renderer.smoothing ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+}
+
+void applyAlphaMode(OpenGLDodureda& renderer, float mode) {
+  glEnable(GL_BLEND);
+  if (mode > 0) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  } else if (mode < 0) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  float alpha = std::fabs(mode);
+  if (alpha == 0 || std::isnan(alpha)) alpha = 1;
+  if (alpha > 1) alpha = 1;
+  renderer.alpha = alpha;
+  glColor4f(1, 1, 1, alpha);
+}
+
+PolygonBuffer& polygonBuffer() {
+  static PolygonBuffer buffer;
+  return buffer;
+}
+
+TextVertexBuffer& textVertexBuffer() {
+  static TextVertexBuffer buffer;
+  return buffer;
+}
+
+}  // namespace vxl

@@ -1,0 +1,141 @@
+// JPEG pictures through libjpeg, read from memory. The library's fatal errors
+// come back here through a long jump, so a broken file only fails the load.
+
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+#include "gfx2d/decoded_image.h"
+#include "gfx2d/image_source.h"
+
+namespace vxl {
+namespace {
+
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void leaveDecoder(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void discardMessage(j_common_ptr) {}
+
+// The source manager hands libjpeg the whole buffer at once; asking for more
+// means the data ended early, which fails the load.
+void noSourceAction(j_decompress_ptr) {}
+
+boolean dataEndedEarly(j_decompress_ptr info) {
+  ERREXIT(info, JERR_INPUT_EOF);
+  return FALSE;
+}
+
+void skipData(j_decompress_ptr info, long count) {
+  jpeg_source_mgr* source = info->src;
+  if (count <= 0) return;
+  const size_t skip = static_cast<size_t>(count);
+  if (skip > source->bytes_in_buffer) dataEndedEarly(info);
+  source->next_input_byte += skip;
+  source->bytes_in_buffer -= skip;
+}
+
+void useMemorySource(j_decompress_ptr info, jpeg_source_mgr& source, const uint8_t* data, size_t size) {
+  source.init_source = noSourceAction;
+  source.fill_input_buffer = dataEndedEarly;
+  source.skip_input_data = skipData;
+  source.resync_to_restart = jpeg_resync_to_restart;
+  source.term_source = noSourceAction;
+  source.next_input_byte = data;
+  source.bytes_in_buffer = size;
+  info->src = &source;
+}
+
+// Four-component files are CMYK (or YCCK, turned into CMYK by the library).
+// Files with an Adobe marker store the inks inverted, as nearly all do.
+void convertInks(const uint8_t* in, uint8_t* out, bool inverted) {
+  unsigned c = in[0], m = in[1], y = in[2], k = in[3];
+  if (!inverted) {
+    c = 255 - c;
+    m = 255 - m;
+    y = 255 - y;
+    k = 255 - k;
+  }
+  out[0] = static_cast<uint8_t>(c * k / 255);
+  out[1] = static_cast<uint8_t>(m * k / 255);
+  out[2] = static_cast<uint8_t>(y * k / 255);
+  out[3] = 255;
+}
+
+void convertSamples(DecodedImage& image, const uint8_t* samples, int components, bool invertedInks) {
+  const size_t count = static_cast<size_t>(image.width) * image.height;
+  uint8_t* out = image.pixels.get();
+  for (size_t i = 0; i < count; ++i, out += 4, samples += components) {
+    if (components == 1) {
+      out[0] = out[1] = out[2] = samples[0];
+      out[3] = 255;
+    } else if (components == 3) {
+      std::memcpy(out, samples, 3);
+      out[3] = 255;
+    } else {
+      convertInks(samples, out, invertedInks);
+    }
+  }
+}
+
+}  // namespace
+
+bool decodeJpegBytes(DecodedImage& image, const uint8_t* data, size_t size) {
+  if (data == nullptr || size == 0) return false;
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  jpeg_source_mgr source;
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = leaveDecoder;
+  errors.manager.output_message = discardMessage;
+  // Changed between the set-jump point and a possible long jump back to it.
+  uint8_t* volatile samples = nullptr;
+  volatile bool decoded = false;
+
+  if (setjmp(errors.jump) == 0) {
+    jpeg_create_decompress(&info);
+    useMemorySource(&info, source, data, size);
+    jpeg_read_header(&info, TRUE);
+    if (info.num_components == 4) info.out_color_space = JCS_CMYK;
+    info.do_fancy_upsampling = FALSE;
+    if (isAcceptableImageSize(info.image_width, info.image_height)) {
+      jpeg_start_decompress(&info);
+      const int components = info.output_components;
+      const size_t rowBytes = static_cast<size_t>(info.output_width) * components;
+      if ((components == 1 || components == 3 || components == 4) &&
+          isAcceptableImageSize(info.output_width, info.output_height)) {
+        samples = static_cast<uint8_t*>(std::malloc(rowBytes * info.output_height));
+        if (samples != nullptr) {
+          while (info.output_scanline < info.output_height) {
+            JSAMPROW row = samples + rowBytes * info.output_scanline;
+            jpeg_read_scanlines(&info, &row, 1);
+          }
+          jpeg_finish_decompress(&info);
+          image.prepare(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height));
+          convertSamples(image, samples, components, info.saw_Adobe_marker);
+          decoded = true;
+        }
+      }
+    }
+  }
+  jpeg_destroy_decompress(&info);
+  std::free(samples);
+  return decoded;
+}
+
+bool decodeJpeg(DecodedImage& image, const char* name) {
+  ImageSource source;
+  return source.open(name) && decodeJpegBytes(image, source.data(), source.size());
+}
+
+}  // namespace vxl

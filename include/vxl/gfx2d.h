@@ -1,0 +1,96 @@
+#pragma once
+// 2D graphics commands: numbered sprites and animation strips, the background
+// image, collision tests, sprite and primitive drawing, alpha and smoothing.
+//
+// Sprite slots are numbered 0 to 65,503 (65,504 to 65,535 hold the fonts).
+// Positions are pixels of the current viewport, origin top left, y down.
+// Colours are packed red | green << 8 | blue << 16. Loaders never end the
+// program: a file that cannot be found or decoded sets error code 3 (see
+// errorText) and leaves the slot empty.
+
+#include <cstdint>
+
+#include <vxl/text_value.h>
+
+namespace vxl {
+
+// ---- Loading and queries ----
+
+// Loads a BMP, PNG or JPEG picture into a slot. Pixels in the transparent
+// colour (default red 255, green 0, blue 128) become transparent in BMP and
+// RGB PNG pictures. True on success.
+bool loadSprite(const TextValue& file, double slot);
+// As loadSprite; the picture is a strip of frames of the given size,
+// numbered left to right, then top to bottom.
+bool loadAnimationStrip(const TextValue& file, double slot, double frameWidth, double frameHeight);
+// As loadSprite; the picture's blue channel is a height map turned into a
+// normal map.
+bool loadNormalMapSprite(const TextValue& file, double slot);
+
+// Picture size of a slot; 0, 0 for an empty slot.
+void getSpriteSize(double slot, int32_t& width, int32_t& height);
+void getSpriteSize(double slot, double& width, double& height);
+// The lowest empty sprite slot, or -1 when all are used.
+double findFreeSprite();
+// The OpenGL texture name of a slot's picture; 0 when empty.
+double getTextureName(double slot);
+// The transparent colour of sprites and fonts loaded from now on, and of
+// primitives; -1 for none.
+void setTransparentColour(double colour);
+
+// The background image, drawn at the start of every frame.
+bool loadBackground(const TextValue& file);
+void clearBackground();
+// The current picture on screen becomes the background image.
+void grabScreenAsBackground();
+// Cross-fades from the picture on screen to a new background image over
+// 1.5 seconds, presenting frames meanwhile.
+void fadeToBackground(const TextValue& file);
+
+// 1 when the two boxes share a pixel, else 0. A negative width or height
+// extends the box to the left or upwards from its position.
+double boxCollision(double x1, double y1, double width1, double height1, double x2, double y2, double width2,
+                    double height2);
+// True when non-transparent pixels of two sprites drawn at the given
+// positions overlap.
+bool spriteCollision(double sprite1, double x1, double y1, double sprite2, double x2, double y2);
+bool animationCollision(double sprite1, double frame1, double x1, double y1, double sprite2, double frame2,
+                        double x2, double y2);
+
+// ---- Drawing ----
+
+void drawSprite(double slot, double x, double y);
+// A negative width or height mirrors the picture; both negative turn it by
+// 180 degrees.
+void stretchSprite(double slot, double x, double y, double width, double height);
+// Scaled about the picture's centre.
+void zoomSprite(double slot, double x, double y, double scaleX, double scaleY);
+// Turned counter-clockwise by `angle` degrees about the picture's centre.
+void rotateSprite(double slot, double x, double y, double angle);
+void rotateZoomSprite(double slot, double x, double y, double angle, double scale);
+
+void drawAnimationFrame(double slot, double frame, double x, double y);
+void rotateZoomAnimationFrame(double slot, double frame, double x, double y, double angle, double scale);
+void stretchAnimationFrame(double slot, double frame, double x, double y, double width, double height);
+
+// A polygon drawn as one triangle fan; vertices must run counter-clockwise
+// on screen. A negative slot draws it untextured. Texture positions are
+// pixels of the slot's picture from its top left. Vertices in the
+// transparent colour are transparent.
+void startPolygon(double slot);
+void polygonVertex(double x, double y, double textureX, double textureY, double colour);
+void endPolygon();
+
+void setPixel(double x, double y, double colour);
+// Both end points are lit.
+void drawLine(double x1, double y1, double x2, double y2, double colour);
+// A negative width or height covers the pixels ending at x or y.
+void drawRectangle(double x, double y, double width, double height, double colour);
+
+// 0: opaque; below 0: blended with opacity -mode; above 0: added with
+// strength mode (values beyond 1 count as 1). Lasts until the frame ends.
+void setAlphaMode(double mode);
+// Linear (non-zero) or nearest texture sampling. Lasts until the frame ends.
+void setSmoothing(double on);
+
+}  // namespace vxl

@@ -1,0 +1,18 @@
+#pragma once
+// The monotonic clock and sleeping.
+
+#include <cstdint>
+
+namespace vxl::platform {
+
+// Counts per second of the high-resolution counter; false when there is none.
+// The counter runs on CLOCK_MONOTONIC in nanoseconds, so the frequency is 1e9.
+bool queryCounterFrequency(int64_t& frequency);
+int64_t queryCounter();
+
+// Milliseconds since an arbitrary start, wrapping after 2^32 like a tick count.
+uint32_t tickCount();
+
+void sleepMilliseconds(int milliseconds);
+
+}  // namespace vxl::platform

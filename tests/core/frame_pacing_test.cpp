@@ -1,0 +1,139 @@
+// Frame pacing and the frame clock, on a simulated clock.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "core/frame_clock.h"
+#include "core/frame_pacing.h"
+#include "core/runtime_state.h"
+
+namespace {
+
+using vxl::PacingServices;
+
+// Every clock read costs `readCost` ms; a sleep lasts exactly what was asked
+// plus `oversleep`.
+struct SimulatedClock {
+  double time = 0;
+  double readCost = 0.25;
+  double oversleep = 0;
+  std::vector<int> sleeps;
+  int pumps = 0;
+
+  PacingServices services() {
+    return PacingServices{[this] { return time += readCost; },
+                          [this](int ms) {
+                            sleeps.push_back(ms);
+                            time += ms + oversleep;
+                          },
+                          [this] { ++pumps; }};
+  }
+};
+
+struct SleepCase {
+  double remaining;         // from the wait's first clock reading to the slot
+  std::vector<int> sleeps;  // the sleeps asked for
+};
+
+class FirstSleepTest : public ::testing::TestWithParam<SleepCase> {};
+
+TEST_P(FirstSleepTest, SleepsInOnePieceOnlyWhileEightMillisecondsRemain) {
+  SimulatedClock clock;  // readings at 0.25 (start), 0.5 (first in the loop), ...
+  double next = 0.5 + GetParam().remaining;
+  const double spent = vxl::waitForFrameSlot(next, 10, clock.services());
+  EXPECT_EQ(clock.sleeps, GetParam().sleeps);
+  EXPECT_GT(clock.pumps, 0);
+  EXPECT_GT(clock.time, next - 10);  // not before the slot
+  EXPECT_DOUBLE_EQ(spent, clock.time - 0.25 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Remaining, FirstSleepTest,
+                         ::testing::Values(SleepCase{-3, {}}, SleepCase{5.5, {}}, SleepCase{7.9, {}},
+                                           SleepCase{8, {3}}, SleepCase{16.7, {11}}, SleepCase{20, {15}}));
+
+TEST(FramePacing, BusyWaitsThroughTheLastMilliseconds) {
+  SimulatedClock clock;  // 0.25 ms per reading
+  double next = 7.9;     // 7 whole milliseconds: too few to sleep
+  vxl::waitForFrameSlot(next, 16, clock.services());
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_GT(clock.time, 7.9);
+  EXPECT_LT(clock.time, 8.5);
+  EXPECT_DOUBLE_EQ(next, 23.9);
+}
+
+TEST(FramePacing, WakesFiveMillisecondsEarlyAndFinishesAfterTheSlot) {
+  SimulatedClock clock;
+  clock.oversleep = 1.5;  // the system sleeps longer than asked
+  double next = 30;
+  vxl::waitForFrameSlot(next, 16, clock.services());
+  ASSERT_FALSE(clock.sleeps.empty());
+  EXPECT_EQ(clock.sleeps.front(), 24);  // 29 whole ms left at 0.5, less 5
+  EXPECT_GT(clock.time, 30);
+  EXPECT_LT(clock.time, 31);
+}
+
+TEST(FramePacing, MissedSlotsAreSkippedNotMadeUp) {
+  SimulatedClock clock;
+  clock.time = 100;  // the frame took far longer than its interval
+  double next = 10;
+  vxl::waitForFrameSlot(next, 16, clock.services());
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_DOUBLE_EQ(next, 106);  // the first slot after now, not 26
+  // So the next frame waits for its slot instead of following at once.
+  const double before = clock.time;
+  vxl::waitForFrameSlot(next, 16, clock.services());
+  EXPECT_GT(clock.time, 106);
+  EXPECT_GT(clock.time - before, 5);
+}
+
+struct RateCase {
+  int frameRate;
+  double interval;
+};
+
+class FrameRateTest : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(FrameRateTest, ConsecutiveFramesAreOneIntervalApart) {
+  const double interval = vxl::frameIntervalFor(GetParam().frameRate);
+  EXPECT_DOUBLE_EQ(interval, GetParam().interval);
+  SimulatedClock clock;
+  clock.readCost = 0.01;
+  double next = 0;
+  vxl::waitForFrameSlot(next, interval, clock.services());
+  const double first = clock.time;
+  for (int frame = 0; frame < 100; ++frame) vxl::waitForFrameSlot(next, interval, clock.services());
+  EXPECT_NEAR((clock.time - first) / 100, interval, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FrameRateTest,
+                         ::testing::Values(RateCase{60, 1000.0 / 60}, RateCase{1, 1000}, RateCase{0, 2},
+                                           RateCase{-30, 2}));
+
+TEST(FrameClock, CounterReadingsScaleToMillisecondsAndWrapLikeTheCounter) {
+  EXPECT_DOUBLE_EQ(vxl::counterToMilliseconds(2'500'000'000, 1e9), 2500.0);
+  EXPECT_DOUBLE_EQ(vxl::counterToMilliseconds(3'579'545, 3'579'545.0), 1000.0);
+  // count x 1000 overflows 64 bits: the product wraps and reads as negative.
+  const int64_t big = std::numeric_limits<int64_t>::max() / 1000 + 1;
+  const double wrapped = static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(big) * 1000u)) / 1e9;
+  EXPECT_DOUBLE_EQ(vxl::counterToMilliseconds(big, 1e9), wrapped);
+  EXPECT_LT(vxl::counterToMilliseconds(big, 1e9), 0);
+}
+
+TEST(FrameClock, UsesTheNanosecondCounterOrFallsBackToTheTickCount) {
+  vxl::initTimerSource();
+  ASSERT_TRUE(vxl::runtime.usePerformanceCounter);
+  EXPECT_DOUBLE_EQ(vxl::runtime.counterFrequency, 1e9);
+  const double a = vxl::now(), b = vxl::now();
+  EXPECT_LE(a, b);
+
+  vxl::runtime.usePerformanceCounter = false;
+  const double tick = vxl::now();
+  EXPECT_EQ(tick, static_cast<double>(static_cast<uint32_t>(tick)));  // whole milliseconds, 32 bits
+  EXPECT_NEAR(tick, static_cast<double>(static_cast<uint32_t>(a)), 1000.0);
+  vxl::initTimerSource();
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input_fixture.h"
+#include "platform/input_keyboard.h"
+
+namespace vxl::testing {
+namespace {
+
+// Every key code the classic fallback table knows, the navigation block,
+// the arrows, the right-hand modifiers and the escape-like Back key.
+const std::vector<int> kRequiredCodes = [] {
+  std::vector<int> codes;
+  for (int code = 1; code <= 83; ++code) codes.push_back(code);
+  for (int code : {86, 87, 88, 129, 156, 157, 181, 184, 199, 200, 201, 203, 205, 207, 208, 209,
+                   210, 211, 219, 220, 221})
+    codes.push_back(code);
+  return codes;
+}();
+
+TEST(KeyMap, EveryRequiredCodeHasItsOwnKey) {
+  std::set<int> scancodes;
+  for (int code : kRequiredCodes) {
+    int scancode = platform::scancodeForKeyCode(code);
+    ASSERT_NE(scancode, 0) << "key code " << code;
+    EXPECT_EQ(platform::keyCodeForScancode(scancode), code) << "key code " << code;
+    scancodes.insert(scancode);
+  }
+  EXPECT_EQ(scancodes.size(), kRequiredCodes.size());
+  EXPECT_EQ(platform::scancodeForKeyCode(0), 0);
+  EXPECT_EQ(platform::scancodeForKeyCode(255), 0);
+}
+
+using KeyboardTest = InputTest;
+
+// The layout comes from the window system, so this needs the window.
+TEST_F(KeyboardTest, CharacterKeysSitWhereThePcLayoutHasThem) {
+  struct Case { int code; int character; };
+  const Case cases[] = {
+      {2, '1'}, {11, '0'}, {12, '-'}, {13, '='}, {16, 'q'}, {25, 'p'}, {26, '['}, {30, 'a'},
+      {38, 'l'}, {39, ';'}, {40, '\''}, {41, '`'}, {43, '\\'}, {44, 'z'}, {50, 'm'}, {51, ','},
+      {53, '/'}, {55, '*'}, {57, ' '}, {71, '7'}, {74, '-'}, {78, '+'}, {82, '0'}, {83, '.'},
+      {181, '/'},
+      // No character: Escape, Backspace, Tab, Enter, arrows, Delete.
+      {1, 0}, {14, 0}, {15, 0}, {28, 0}, {200, 0}, {211, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::layoutCharacter(c.code), c.character) << "key code " << c.code;
+}
+
+TEST_F(KeyboardTest, StateChangesOnlyWhenSampled) {
+  press(30);
+  EXPECT_FALSE(input_.isKeyDown(30));
+  input_.poll();
+  EXPECT_TRUE(input_.isKeyDown(30));
+  EXPECT_TRUE(input_.isKeyDown(30 + 256)) << "codes are taken modulo 256";
+  EXPECT_TRUE(input_.anyKeyDown());
+  release(30);
+  EXPECT_TRUE(input_.isKeyDown(30));
+  input_.pollKeyboard();
+  EXPECT_FALSE(input_.isKeyDown(30));
+  EXPECT_FALSE(input_.anyKeyDown());
+}
+
+TEST_F(KeyboardTest, EndingKeysAreSeen) {
+  for (int code : {kEscapeKey, kBackKey, kLeftAltKey, kF4Key}) {
+    press(code);
+    input_.poll();
+    EXPECT_TRUE(input_.isKeyDown(code)) << code;
+    release(code);
+    input_.poll();
+    EXPECT_FALSE(input_.isKeyDown(code)) << code;
+  }
+}
+
+TEST_F(KeyboardTest, KeysKeepTheirStateWhileAnotherWindowIsActive) {
+  void* other = platform::createWindow(64, 64, 0);
+  ASSERT_NE(other, nullptr);
+  auto focus = [](void* window) {
+    platform::requestKeyboardFocus(window);
+    for (int i = 0; i < 200 && !platform::isActiveWindow(window); ++i) {
+      platform::pumpInputEvents();
+      platform::sleepMilliseconds(5);
+    }
+    return platform::isActiveWindow(window);
+  };
+  platform::showWindow(other);
+  ASSERT_TRUE(focus(other));
+  press(57);
+  input_.poll();
+  EXPECT_FALSE(input_.isKeyDown(57));
+  platform::destroyWindow(other);
+  ASSERT_TRUE(focus(window_));
+  press(57);
+  input_.poll();
+  EXPECT_TRUE(input_.isKeyDown(57));
+  release(57);
+}
+
+// Points the error log at a folder of its own for the life of the object.
+class ScopedErrorLog {
+ public:
+  ScopedErrorLog() : folder_(std::filesystem::temp_directory_path() / "vxl-input-log-") {
+    folder_ += std::to_string(reinterpret_cast<std::uintptr_t>(this));
+    std::filesystem::create_directories(folder_);
+    const char* old = std::getenv("TMPDIR");
+    if (old) oldFolder_ = old;
+    setenv("TMPDIR", folder_.c_str(), 1);
+  }
+  ~ScopedErrorLog() {
+    if (oldFolder_.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldFolder_.c_str(), 1);
+    std::filesystem::remove_all(folder_);
+  }
+  std::string text() const {
+    std::ifstream file(folder_ / "ErrorLog.txt", std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::string oldFolder_;
+};
+
+TEST_F(KeyboardTest, DevicesThatCannotBeHadAreLogged) {
+  {
+    ScopedErrorLog log;
+    InputDevices windowless;
+    EXPECT_TRUE(windowless.initialise(nullptr, false));
+    EXPECT_EQ(log.text(), "No DX_KB\r\n");
+  }
+  {
+    ScopedErrorLog log;
+    InputDevices hidden;
+    EXPECT_TRUE(hidden.initialise(window_, true));
+    EXPECT_FALSE(hidden.pointerVisible());
+    EXPECT_EQ(log.text(), "") << "the window system grants relative mouse movement";
+  }
+}
+
+// One step of a character case: a key goes down (+code) or up (-code), then
+// the character function is called once and must give `expected`.
+struct Step {
+  int key;
+  int expected;
+};
+
+struct CharacterCase {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+TEST_F(KeyboardTest, CharacterOncePerPress) {
+  const int kA = 30, kB = 48, kShift = 42, kRightShift = 54, k1 = 2;
+  const CharacterCase cases[] = {
+      {"holding gives one", {{+kA, 'a'}, {0, 0}, {0, 0}, {-kA, 0}, {+kA, 'a'}}},
+      {"shift added to a held letter gives none", {{+kA, 'a'}, {+kShift, 0}, {-kA, 0}}},
+      {"shift first gives upper case", {{+kRightShift, 0}, {+kA, 'A'}, {-kRightShift, 0}}},
+      {"shift leaves digits alone", {{+kShift, 0}, {+k1, '1'}}},
+      {"backspace and enter", {{+14, 8}, {-14, 0}, {+28, 10}, {-28, 0}, {+156, 10}}},
+      {"space", {{+57, ' '}}},
+      {"modifiers and locks give none", {{+29, 0}, {+56, 0}, {+58, 0}, {+69, 0}, {+221, 0}}},
+      {"control keys give none", {{+1, 0}, {+15, 0}, {+200, 0}}},
+      {"a lower code pressed over a held key", {{+kB, 'b'}, {+kA, 'a'}, {-kA, 'b'}}},
+      {"a higher code pressed over a held key", {{+kA, 'a'}, {+kB, 0}}},
+  };
+  for (const CharacterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::set<int> held;
+    for (const Step& step : c.steps) {
+      if (step.key > 0) held.insert(step.key);
+      if (step.key < 0) held.erase(-step.key);
+      if (step.key != 0) key(step.key > 0 ? step.key : -step.key, step.key > 0);
+      EXPECT_EQ(input_.readCharacter(), step.expected) << "after key " << step.key;
+    }
+    for (int code : held) release(code);
+    input_.readCharacter();  // re-arms with every key up
+  }
+}
+
+}  // namespace
+}  // namespace vxl::testing
