@@ -1,24 +1,15 @@
-// The demo user program "DureriZidizuriv": its settings, main routine and
-// registry of user functions.
+// The demo user program "DureriZidizuriv": a falling-glyph animation. Its
+// settings and main routine live in glyph_rain.cpp; this file binds them to
+// the runtime together with the (empty) registry of user functions.
 
-#include <vxl/core.h>
 #include <vxl/program.h>
 
+#include "app/glyph_rain.h"
+
 namespace {
-
-void settings(vxl::ProjectSettings& s) {
-  s.windowWidth = 640;
-  s.windowHeight = 480;
-  s.frameRate = 60;
-  s.title = "DureriZidizuriv";
-}
-
-[[noreturn]] void mainRoutine() {
-  for (;;) vxl::presentFrame();
-}
 
 const vxl::UserFunction functions[] = {{nullptr, nullptr}};
 
 }  // namespace
 
-const vxl::UserProgram vxlUserProgram = {settings, mainRoutine, functions};
+const vxl::UserProgram vxlUserProgram = {vxl::glyphRainSettings, vxl::runGlyphRain, functions};

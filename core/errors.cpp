@@ -79,7 +79,9 @@ void raiseRuntimeError(int32_t code) {
 }
 
 void endProgram() {
-  if (runtime.settings.debugMode) {
+  // Ending again from inside the quit hook goes straight on to shutdown: the
+  // report of the first ending stands.
+  if (runtime.settings.debugMode && !runtime.quitHookCalled) {
     appendLogLine("-End On Line");
     appendLogNumber(runtime.errorCode);
     appendLogNumber(runtime.errorLine - 1);

@@ -1,6 +1,11 @@
 #include "core/errors.h"
 #include "core/renderer.h"
 #include "core/runtime_state.h"
+#include "core/startup.h"
+#include "files/file_channels.h"
+#include "files/pack_resolver.h"
+#include "files/text_stores.h"
+#include "platform/file_system.h"
 #include "input/input_devices.h"
 #include "platform/video.h"
 
@@ -9,9 +14,12 @@ namespace vxl {
 void shutdown() {
   appendLogLine("Shut down VXL");
   // Seam: the movie window is closed here (timing state reset, handle forgotten).
-  // Seam: every open file channel is closed here.
+  // A dirty INI or line file is written back before the directory changes
+  // below, so that relative names still reach the files they were read from.
+  writeBackTextStores();
+  closeAllChannels();
   // Seam: the network session state is shut down and freed here.
-  // Seam: the current directory is set back to the program's folder here.
+  changeWorkingDirectory(programFolder());
 
   delete runtime.input;
   runtime.input = nullptr;
@@ -26,7 +34,7 @@ void shutdown() {
     runtime.renderer = nullptr;
   }
 
-  // Seam: both pack resolvers release their block or temporary file and are freed here.
+  destroyPackResolvers();
 
   if (runtime.window) platform::destroyWindow(runtime.window);
   runtime.window = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <vxl/core.h>
+#include <vxl/gfx2d.h>
 #include <vxl/program.h>
 
 #include "core/errors.h"
@@ -12,7 +13,11 @@
 #include "core/renderer.h"
 #include "core/runtime_state.h"
 #include "core/startup.h"
+#include "files/pack_resolver.h"
+#include "gfx2d/font.h"
 #include "input/input_devices.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/video.h"
 #include "values/random.h"
 
@@ -46,6 +51,12 @@ void resetTimers() {
 }
 
 }  // namespace
+
+std::string programFolder() {
+  std::string path = platform::executablePath();
+  size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
 
 bool startUp(bool show) {
   std::remove(errorLogPath().c_str());
@@ -82,20 +93,20 @@ bool startUp(bool show) {
   runtime.input->setWindow(renderer.window);
   runtime.currentFont = 0;
 
-  // Seam: both pack resolvers get the program's own path as their pack here.
-  // Seam: the current directory is set to the program's folder here.
-  // Seam: tile set 0, the background image, is cleared here.
+  createPackResolvers(platform::executablePath());
+  changeWorkingDirectory(programFolder());
+  renderer.sprites.clearTileSet(0);
   glClear(GL_COLOR_BUFFER_BIT);
 
   resetTimers();
   renderer.swapAndWait(nullptr);
   renderer.resetProjection(0, 0, 0, 0);
 
-  // Seam: font slot 0 is loaded here with an empty name, giving the built-in font.
-  // Seam: "Loading..." is drawn here, centred with the current font.
+  loadFont("", 0);  // an empty name never resolves: font 0 gets the built-in font
+  drawLoadingText();
   presentFrame();
-  // Seam: "smalfont.png", else "smalfont.bmp", is looked up through the memory
-  // resolver and loaded into font slot 0 here; then font 0 is selected.
+  loadStartupFont();
+  selectFont(0);
 
   runtime.paused = false;
   // The window's cursor is the arrow already: the window system's default.

@@ -3,8 +3,13 @@
 // display mode, the "Loading..." frame. Returns false, having created nothing
 // past the renderer, when the window or its GL context cannot be made.
 
+#include <string>
+
 namespace vxl {
 
 bool startUp(bool show);
+
+// The folder of the program file, ending in "/" (empty when unknown).
+std::string programFolder();
 
 }  // namespace vxl

@@ -72,10 +72,8 @@ void convertInks(const uint8_t* in, uint8_t* out, bool inverted) {
   out[3] = 255;
 }
 
-void convertSamples(DecodedImage& image, const uint8_t* samples, int components, bool invertedInks) {
-  const size_t count = static_cast<size_t>(image.width) * image.height;
-  uint8_t* out = image.pixels.get();
-  for (size_t i = 0; i < count; ++i, out += 4, samples += components) {
+void convertRow(const uint8_t* samples, uint8_t* out, int32_t width, int components, bool invertedInks) {
+  for (int32_t x = 0; x < width; ++x, out += 4, samples += components) {
     if (components == 1) {
       out[0] = out[1] = out[2] = samples[0];
       out[3] = 255;
@@ -100,6 +98,7 @@ bool decodeJpegBytes(DecodedImage& image, const uint8_t* data, size_t size) {
   errors.manager.output_message = discardMessage;
   // Changed between the set-jump point and a possible long jump back to it.
   uint8_t* volatile samples = nullptr;
+  volatile bool started = false;
   volatile bool decoded = false;
 
   if (setjmp(errors.jump) == 0) {
@@ -111,23 +110,26 @@ bool decodeJpegBytes(DecodedImage& image, const uint8_t* data, size_t size) {
     if (isAcceptableImageSize(info.image_width, info.image_height)) {
       jpeg_start_decompress(&info);
       const int components = info.output_components;
-      const size_t rowBytes = static_cast<size_t>(info.output_width) * components;
       if ((components == 1 || components == 3 || components == 4) &&
           isAcceptableImageSize(info.output_width, info.output_height)) {
-        samples = static_cast<uint8_t*>(std::malloc(rowBytes * info.output_height));
+        samples = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(info.output_width) * components));
         if (samples != nullptr) {
+          // Rows go straight into the image; a failure part-way empties it.
+          started = true;
+          image.prepare(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height));
           while (info.output_scanline < info.output_height) {
-            JSAMPROW row = samples + rowBytes * info.output_scanline;
-            jpeg_read_scanlines(&info, &row, 1);
+            JSAMPROW row = samples;
+            const int32_t y = static_cast<int32_t>(info.output_scanline);
+            if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+            convertRow(samples, image.pixel(0, y), image.width, components, info.saw_Adobe_marker);
           }
           jpeg_finish_decompress(&info);
-          image.prepare(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height));
-          convertSamples(image, samples, components, info.saw_Adobe_marker);
           decoded = true;
         }
       }
     }
   }
+  if (started && !decoded) image.clear();
   jpeg_destroy_decompress(&info);
   std::free(samples);
   return decoded;

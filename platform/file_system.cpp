@@ -115,6 +115,13 @@ bool DiskFile::createNew(std::string_view name) {
   std::string path = hostPath(name);
   ::unlink(path.c_str());
   descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (descriptor_ < 0 && errno == EEXIST) {
+    // Not deletable (a folder that forbids it) but perhaps writable: empty
+    // the file itself, never through a link.
+    descriptor_ = ::open(path.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    if (descriptor_ >= 0 && (::fstat(descriptor_, &info) != 0 || !S_ISREG(info.st_mode))) close();
+  }
   return descriptor_ >= 0;
 }
 

@@ -132,8 +132,10 @@ int32_t compare(const TextValue& text, int32_t number) {
 }
 
 TextValue formatNumber(double widthArgument, double decimalsArgument, double value) {
-  int64_t width = integerArgument(widthArgument);
-  int64_t decimals = integerArgument(decimalsArgument);
+  // Fields beyond 16 MiB are cut to it: the text has to fit in memory.
+  constexpr int64_t longestField = int64_t{1} << 24;
+  int64_t width = std::clamp<int64_t>(integerArgument(widthArgument), -longestField, longestField);
+  int64_t decimals = std::min<int64_t>(integerArgument(decimalsArgument), longestField);
   if (decimals < 0) decimals = 6;
   // A double has at most 1074 fraction digits; beyond them only zeros follow.
   constexpr int64_t exactDecimals = 1080;

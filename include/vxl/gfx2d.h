@@ -38,7 +38,9 @@ double getTextureName(double slot);
 // primitives; -1 for none.
 void setTransparentColour(double colour);
 
-// The background image, drawn at the start of every frame.
+// The background image, drawn at the start of every frame. It is kept as
+// tiles of up to 512 x 512 pixels, at most 8 x 8 of them: a larger picture
+// is cut at its right and bottom.
 bool loadBackground(const TextValue& file);
 void clearBackground();
 // The current picture on screen becomes the background image.
@@ -58,6 +60,8 @@ bool animationCollision(double sprite1, double frame1, double x1, double y1, dou
                         double x2, double y2);
 
 // ---- Drawing ----
+//
+// Slot numbers outside the table and negative frame numbers draw nothing.
 
 void drawSprite(double slot, double x, double y);
 // A negative width or height mirrors the picture; both negative turn it by
@@ -92,5 +96,39 @@ void drawRectangle(double x, double y, double width, double height, double colou
 void setAlphaMode(double mode);
 // Linear (non-zero) or nearest texture sampling. Lasts until the frame ends.
 void setSmoothing(double on);
+
+}  // namespace vxl
+
+// ---- Fonts and text ----
+//
+// A font is a picture holding a grid of 16 columns of equally sized cells,
+// one character each: 8 rows (128 characters) when the picture is at least
+// as wide as it is high, else 16 rows (256 characters). Fonts are numbered
+// 0 to 31; numbers outside are clamped. Black is transparent in fonts loaded
+// until the transparent colour is set. Font 0 holds the built-in 8 x 8 font
+// unless "smalfont.png" or "smalfont.bmp" lies beside the program.
+
+namespace vxl {
+
+// Loads a font picture and makes it the current font. When the file cannot
+// be found or decoded, the font gets the built-in font and error code 3 is
+// set. True when the picture was loaded.
+bool loadFont(const TextValue& file, double font);
+void selectFont(double font);
+// Cell size of the current font; 0, 0 for an empty font.
+void getFontGlyphSize(int32_t& width, int32_t& height);
+void getFontGlyphSize(double& width, double& height);
+
+// Text in the current font from (x, y) rounded up to whole pixels. Every
+// byte is drawn as a cell of the font: there are no line breaks.
+void printText(const TextValue& text, double x, double y);
+void printNumber(double number, double x, double y);
+
+// Line input at (x, y) with a blinking cursor, presenting a frame per pass,
+// until Enter; Backspace removes the last character. inputText edits the
+// text it is given; the others start empty and convert the line.
+void inputText(TextValue& text, double x, double y);
+double inputInteger(double x, double y);
+double inputNumber(double x, double y);
 
 }  // namespace vxl

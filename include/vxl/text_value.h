@@ -115,8 +115,6 @@ inline const char* bytesOf(const TextValue& text) { return text.buffer; }
 inline int order(const char* a, const char* b) { return std::strcmp(a, b); }
 
 template <typename T>
-concept TextOperand = std::same_as<T, TextValue> || std::same_as<T, const char*>;
-template <typename T>
 concept NumberOperand =
     std::same_as<T, double> || std::same_as<T, float> || std::same_as<T, int32_t>;
 

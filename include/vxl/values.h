@@ -51,7 +51,8 @@ const char* findFirstNotOf(const char* text, const char* set);
 
 // value with `decimals` digits after the point, right-aligned in a field of
 // `width` bytes (a negative width left-aligns); never exponent form, always a
-// decimal point. A negative number of decimals means the default of 6.
+// decimal point. A negative number of decimals means the default of 6; width
+// and decimals are limited to 16,777,216 each.
 TextValue formatNumber(double width, double decimals, double value);
 
 // ---- Data lists: constant items written into the user program ----

@@ -118,6 +118,16 @@ TEST_F(LifecycleTest, FatalErrorInDebugModeReportsPositionBeforeShutdown) {
   EXPECT_EQ(probe.reports["quit hook"], "1");
 }
 
+TEST_F(LifecycleTest, EndingAgainFromTheQuitHookSkipsHookAndReport) {
+  ProbeRun probe = run("quit-hook", {{"PROBE_DEBUG_MODE", "1"}});
+  EXPECT_EQ(probe.exitCode, 0);
+  EXPECT_EQ(probe.log,
+            "Init GFX\r\nOpenGL Software Emulation\r\nInit Finalized\r\n"
+            "-End On Line\r\n0\r\n-1\r\n0\r\n0\r\nShut down VXL\r\n");
+  EXPECT_EQ(probe.reports["quit hook"], "1");
+  EXPECT_EQ(probe.output.find("quit hook: 2"), std::string::npos);
+}
+
 TEST_F(LifecycleTest, FatalErrorWithoutDebugModeWritesNoReport) {
   ProbeRun probe = run("fatal");
   EXPECT_EQ(probe.exitCode, 0);

@@ -16,6 +16,7 @@
 #include "core/runtime_state.h"
 #include "input/input_devices.h"
 #include "platform/events.h"
+#include "platform/input_events.h"
 #include "platform/input_injection.h"
 #include "platform/video.h"
 
@@ -63,7 +64,10 @@ void quitHook() {
 }
 
 void pressKeys(std::initializer_list<int> codes) {
+  // Keys count only while the window has the keyboard focus.
   vxl::platform::raiseWindow(vxl::runtime.window);
+  const double start = vxl::now();
+  while (!vxl::platform::isActiveWindow(vxl::runtime.window) && vxl::now() - start < 5000) vxl::presentFrame();
   for (int code : codes) vxl::platform::injectKey(vxl::runtime.window, code, true);
 }
 
@@ -84,7 +88,6 @@ void presentFor(double milliseconds) {
     vxl::endRun();
   } else if (scenario == "escape" || scenario == "escape-disabled" || scenario == "back" || scenario == "alt-f4") {
     if (scenario == "escape-disabled") vxl::setEscapeEnds(0);
-    presentFor(300);  // until the window has the focus
     if (scenario == "alt-f4")
       pressKeys({vxl::kLeftAltKey, vxl::kF4Key});
     else

@@ -22,12 +22,20 @@ namespace fs = std::filesystem;
 class RendererTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    const char* previous = std::getenv("TMPDIR");
+    previousTmpdir = previous ? previous : "";
     folder = fs::temp_directory_path() / "vxl-core-renderer";
     fs::remove_all(folder);
     fs::create_directories(folder);
     setenv("TMPDIR", folder.c_str(), 1);
   }
-  static void TearDownTestSuite() { fs::remove_all(folder); }
+  static void TearDownTestSuite() {
+    fs::remove_all(folder);
+    if (previousTmpdir.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", previousTmpdir.c_str(), 1);
+  }
 
   std::unique_ptr<vxl::OpenGLDodureda> open(int width, int height, int samples = 0) {
     auto renderer = std::make_unique<vxl::OpenGLDodureda>();
@@ -41,6 +49,7 @@ class RendererTest : public ::testing::Test {
   }
 
   static inline fs::path folder;
+  static inline std::string previousTmpdir;
 };
 
 // The back buffer as rows from the top, one RGB triple per pixel.

@@ -20,7 +20,10 @@ namespace {
 #define EXPECT_RUNTIME_ERROR(statement, code)                                                          \
   EXPECT_EXIT(                                                                                         \
       {                                                                                                \
-        std::atexit([] { std::fprintf(stderr, "runtime error %d\n", runtime.errorCode); });           \
+        std::atexit([] {                                                                               \
+          std::fprintf(stderr, "runtime error %d\n", runtime.errorCode);                               \
+          test::ScratchDirectory::removeActive();                                                      \
+        });                                                                                            \
         statement;                                                                                     \
       },                                                                                               \
       ::testing::ExitedWithCode(0), "runtime error " #code "\n")

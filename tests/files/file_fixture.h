@@ -17,11 +17,14 @@ class ScratchDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::temp_directory_path() /
-            ("vxl-files-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-             std::to_string(std::random_device{}()));
+    std::string name = "vxl-files-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                       std::to_string(std::random_device{}());
+    for (char& c : name)
+      if (c == '/') c = '-';
+    root_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
+    active() = root_;
   }
   void TearDown() override {
     std::error_code ignored;
@@ -46,6 +49,17 @@ class ScratchDirectory : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(root_ / name); }
+
+  // The scratch directory of the running test, for child processes of death
+  // tests, which end without TearDown.
+  static std::filesystem::path& active() {
+    static std::filesystem::path path;
+    return path;
+  }
+  static void removeActive() {
+    std::error_code ignored;
+    std::filesystem::remove_all(active(), ignored);
+  }
 
   std::filesystem::path root_;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,12 @@ inline Bytes readWholeFile(const std::filesystem::path& path) {
 class TemporaryFiles {
  public:
   TemporaryFiles() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("vxl-gfx2d-" + std::to_string(std::rand()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::create_directories(folder_);
+    // Tests of several processes run side by side: the folder must be theirs alone.
+    std::random_device entropy;
+    do {
+      folder_ = std::filesystem::temp_directory_path() /
+                ("vxl-gfx2d-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
+    } while (!std::filesystem::create_directory(folder_));
   }
   ~TemporaryFiles() {
     std::error_code ignored;

@@ -9,10 +9,12 @@
 #include "core/gl_extensions.h"
 #include "gfx2d/drawing_state.h"
 #include "gfx2d/render_fixture.h"
+#include "gfx2d/texture_upload.h"
 
 namespace vxl {
 namespace {
 
+using test::BmpFile;
 using test::Rgba;
 using Colour = std::array<uint8_t, 3>;
 
@@ -64,6 +66,26 @@ TEST_F(SpriteStoreTest, SlotsRecordPaddedSizesAndHoldThePictureFlipped) {
   EXPECT_NE(slot.mipmapTexture, 0u);
   EXPECT_EQ(textureParameter(slot.texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
   EXPECT_EQ(textureParameter(slot.mipmapTexture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+}
+
+TEST_F(SpriteStoreTest, PicturesBeyondTheTextureLimitAreCutAndRecordedAsCut) {
+  const int limit = maxTextureSize();
+  BmpFile wide;  // 1 bit per pixel keeps the file small
+  wide.width = limit + 1;
+  wide.bitsPerPixel = 1;
+  wide.palette = {0, 0, 0, 0, 255, 255, 255, 0};
+  wide.rows.assign(((limit + 1 + 7) / 8 + 3) / 4 * 4, 0xFF);
+  ASSERT_TRUE(loadSprite(files.write("wide.bmp", wide.bytes()).c_str(), 1));
+  EXPECT_EQ(store().slot(1).width, limit);
+  EXPECT_EQ(store().slot(1).textureWidth, limit);
+  EXPECT_EQ(store().slot(1).height, 1);
+}
+
+TEST_F(SpriteStoreTest, NormalMapSpritesHoldNormals) {
+  const std::string path = writeBmp("flat.bmp", 4, 4, std::vector<Colour>(16, Colour{9, 9, 50}));
+  ASSERT_TRUE(loadNormalMapSprite(path.c_str(), 1));
+  const std::vector<uint8_t> texels = textureTexels(store().slot(1).texture, 4, 4);
+  EXPECT_EQ((Rgba{texels[20], texels[21], texels[22], texels[23]}), (Rgba{127, 127, 255, 255}));
 }
 
 TEST_F(SpriteStoreTest, FontSlotsHaveNoTwinAndNearestFiltering) {

@@ -158,6 +158,10 @@ TEST(FormatNumber, WidthAndDecimals) {
   EXPECT_EQ(wide.buffer[1201], '0');
   EXPECT_EQ(wide.buffer[1202], ' ');
   EXPECT_EQ(bytes(formatNumber(6, 2, std::nan(""))).size(), 6u);
+  // Absurd fields are limited instead of exhausting memory or the counters.
+  TextValue huge = formatNumber(-4e9, 4e9, 1);
+  EXPECT_EQ(huge.length, 2u + (1u << 24));
+  EXPECT_EQ(huge.buffer[huge.length - 1], '0');
 }
 
 const DataItem mixedItems[] = {{2.75, nullptr}, {-2.75, nullptr}, {0, "4.5"}, {0, "word"}, {100, nullptr}};

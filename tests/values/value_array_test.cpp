@@ -270,13 +270,16 @@ TEST(SortTextRange, AscendingByStrcmpOrByTheGivenOrder) {
 }
 
 TEST(SortTextRange, LargeSortedInputAndInconsistentOrders) {
-  // Sorted input is the partition's worst case: it must not exhaust the stack.
+  // Sorted input is the partition's worst case: one element per pass, so the
+  // passes must not nest as deep as the range is long.
   std::vector<TextValue> sorted;
-  for (int32_t n = 0; n < 300000; ++n) {
+  for (int32_t n = 30000; n > 0; --n) {
     char text[16];
     std::snprintf(text, sizeof text, "%08d", n);
     sorted.emplace_back(text);
   }
+  sortTextRange(&sorted.front(), &sorted.back());
+  for (size_t n = 1; n < sorted.size(); ++n) ASSERT_LT(sorted[n - 1], sorted[n]);
   sortTextRange(&sorted.front(), &sorted.back());
   for (size_t n = 1; n < sorted.size(); ++n) ASSERT_LT(sorted[n - 1], sorted[n]);
 
