@@ -20,7 +20,6 @@ void pumpMessages(OpenGLDodureda* /*renderer*/, void (*hook)()) {
   }
 }
 
-namespace {
 void setPaused(bool paused) {
   runtime.paused = paused;
   if (!runtime.window) return;
@@ -31,7 +30,6 @@ void setPaused(bool paused) {
     platform::setWindowTitle(runtime.window, runtime.windowTitle.c_str());
   }
 }
-}  // namespace
 
 void windowProcedure(const platform::WindowMessage& message) {
   switch (message.kind) {

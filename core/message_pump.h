@@ -18,6 +18,9 @@ void pumpMessages(OpenGLDodureda* renderer, void (*hook)());
 // request ends the program.
 void windowProcedure(const platform::WindowMessage& message);
 
+// Enters or leaves the pause; the window title carries " <pause>" while paused.
+void setPaused(bool paused);
+
 // The user's "VXL_WIN32_MSG" function, looked up once and then cached.
 void (*resolveMessageHook())();
 

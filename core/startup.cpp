@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/frame_clock.h"
+#include "core/message_pump.h"
 #include "core/renderer.h"
 #include "core/runtime_state.h"
 #include "core/startup.h"
@@ -108,7 +109,9 @@ bool startUp(bool show) {
   loadStartupFont();
   selectFont(0);
 
-  runtime.paused = false;
+  // A pause entered during start-up ends here, and with it the " <pause>"
+  // in the title, which would otherwise stay while the program runs.
+  if (runtime.paused) setPaused(false);
   // The window's cursor is the arrow already: the window system's default.
   resetTimers();
 

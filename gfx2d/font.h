@@ -55,8 +55,9 @@ void drawLoadingText();
 // resolver, becomes font 0; without either the built-in font stays.
 void loadStartupFont();
 
-// Called when set, right after start-up has drawn "Loading..." and before
-// the frame is presented, so that tests can read that frame back.
-extern void (*loadingTextDrawnHook)();
+// Called when set, right after start-up has drawn "Loading..." and after
+// each frame of line input is drawn, before the frame is presented: lets
+// tests read back what these frames show.
+extern void (*textFrameDrawnHook)();
 
 }  // namespace vxl

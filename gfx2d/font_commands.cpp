@@ -11,7 +11,7 @@
 
 namespace vxl {
 
-void (*loadingTextDrawnHook)() = nullptr;
+void (*textFrameDrawnHook)() = nullptr;
 
 namespace {
 
@@ -77,7 +77,7 @@ void drawLoadingText() {
   const int32_t x = (renderer->screenWidth - static_cast<int32_t>(loading.length) * glyphWidth) / 2;
   const int32_t y = (renderer->screenHeight - glyphHeight) / 2;
   printText(runtime.currentFont, loading, x, y, 0);
-  if (loadingTextDrawnHook != nullptr) loadingTextDrawnHook();
+  if (textFrameDrawnHook != nullptr) textFrameDrawnHook();
 }
 
 void loadStartupFont() {

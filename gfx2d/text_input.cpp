@@ -27,6 +27,7 @@ void showLine(const TextValue& line, bool cursor, double x, double y) {
   } else {
     printText(runtime.currentFont, line, x, y, 0);
   }
+  if (textFrameDrawnHook != nullptr) textFrameDrawnHook();
   presentFrame();
 }
 

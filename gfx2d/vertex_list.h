@@ -20,18 +20,18 @@ struct VertexList {
   int32_t count = 0;
   int32_t capacity = 0;
 
+  // Makes room for `wanted` vertices in one step.
   void reserveFor(int32_t wanted) {
-    while (capacity <= wanted) grow();
+    if (capacity <= wanted) growTo(grownCapacity(std::max(count, wanted)));
   }
   float* append() {
-    if (count + 1 >= capacity) grow();
+    if (count + 1 >= capacity) growTo(grownCapacity(count));
     return &storage[static_cast<size_t>(count++) * FloatsPerVertex];
   }
   float* data() { return storage.get(); }
 
  private:
-  void grow() {
-    const int32_t bigger = grownCapacity(count);
+  void growTo(int32_t bigger) {
     std::unique_ptr<float[]> moved(new float[static_cast<size_t>(bigger) * FloatsPerVertex]);
     std::copy_n(storage.get(), static_cast<size_t>(count) * FloatsPerVertex, moved.get());
     storage = std::move(moved);

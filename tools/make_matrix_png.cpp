@@ -97,11 +97,10 @@ void drawGlyph(Picture& picture, Strokes& strokes, int fx, int fy) {
     int gx = static_cast<int>(strokes.next(3)), gy = static_cast<int>(strokes.next(4));
     static constexpr int kSteps[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}};
     const int* step = kSteps[strokes.next(7)];
+    // A stroke that would leave the grid turns back on the axis it left by.
     int hx = gx + step[0], hy = gy + step[1];
-    if (hx < 0 || hx > 2 || hy < 0 || hy > 3) {
-      hx = gx - step[0];
-      hy = gy - step[1];
-    }
+    if (hx < 0 || hx > 2) hx = gx - step[0];
+    if (hy < 0 || hy > 3) hy = gy - step[1];
     picture.line(fx, fy, kGridX[gx], kGridY[gy], kGridX[hx], kGridY[hy]);
   }
 }

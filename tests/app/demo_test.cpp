@@ -32,7 +32,7 @@ TEST_P(DemoEndingTest, EndsWithExitCodeZeroAndTheFourLogLines) {
     "$DEMO" >"$TMPDIR/demo.out" 2>&1 & pid=$!
     window=""
     for i in $(seq 1 200); do
-      window=$(xdotool search --name '^DureriZidizuriv$' 2>/dev/null | head -n1)
+      window=$(xdotool search --name '^DureriZidizuriv' 2>/dev/null | head -n1)
       [ -n "$window" ] && break
       sleep 0.1
     done

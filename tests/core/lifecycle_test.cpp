@@ -159,6 +159,14 @@ TEST_F(LifecycleTest, SetScreenResizesTheClientAreaAndStoresTheSettings) {
   EXPECT_EQ(probe.reports["settings"], "200x150");
 }
 
+TEST_F(LifecycleTest, PauseEnteredDuringStartUpEndsWithItsTitle) {
+  ProbeRun probe = run("start-deactivated", {{"PROBE_DEACTIVATE_AT_START", "1"}});
+  ASSERT_EQ(probe.exitCode, 0) << probe.output;
+  EXPECT_EQ(probe.reports["deactivated at start"], "yes");
+  EXPECT_EQ(probe.reports["paused"], "no");
+  EXPECT_EQ(probe.reports["title"], "Probe");
+}
+
 struct PauseCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> environment;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include <vxl/core.h>
 #include <vxl/program.h>
@@ -26,6 +28,8 @@ std::string scenario;
 bool hookSawPause = false;
 std::string pausedTitle;
 int quitHookRuns = 0;
+bool mainStarted = false;
+bool deactivatedAtStart = false;
 
 void report(const char* key, const std::string& value) {
   std::printf("%s: %s\n", key, value.c_str());
@@ -40,7 +44,9 @@ bool envFlag(const char* name) {
 void settings(vxl::ProjectSettings& s) {
   s.windowWidth = 320;
   s.windowHeight = 200;
-  s.frameRate = 60;
+  // A slow first frame leaves the start-up's "Loading..." frame time to
+  // receive window messages.
+  s.frameRate = envFlag("PROBE_DEACTIVATE_AT_START") ? 2 : 60;
   s.debugMode = envFlag("PROBE_DEBUG_MODE");
   s.title = "Probe";
 }
@@ -48,6 +54,11 @@ void settings(vxl::ProjectSettings& s) {
 // Runs for every window message; while paused it notes the title and asks
 // for the window to be activated again.
 void messageHook() {
+  if (!mainStarted && envFlag("PROBE_DEACTIVATE_AT_START") && !deactivatedAtStart) {
+    deactivatedAtStart = true;
+    vxl::platform::postMessage(vxl::runtime.window, vxl::platform::MessageKind::Deactivate);
+    return;
+  }
   if (!vxl::runtime.paused || hookSawPause) return;
   hookSawPause = true;
   pausedTitle = vxl::platform::windowTitle(vxl::runtime.window);
@@ -79,6 +90,7 @@ void presentFor(double milliseconds) {
 }
 
 [[noreturn]] void mainRoutine() {
+  mainStarted = true;
   report("since start ms", std::to_string(vxl::now() - vxl::runtime.timerBase));
   report("command line", vxl::commandLineText().c_str());
   report("error text", vxl::errorText().c_str());
@@ -104,6 +116,11 @@ void presentFor(double milliseconds) {
   } else if (scenario == "fatal") {
     vxl::setSourcePosition(3, 17);
     vxl::raiseRuntimeError(9);
+  } else if (scenario == "start-deactivated") {
+    report("deactivated at start", deactivatedAtStart ? "yes" : "no");
+    report("paused", vxl::runtime.paused ? "yes" : "no");
+    report("title", vxl::platform::windowTitle(vxl::runtime.window));
+    vxl::endRun();
   } else if (scenario == "pause") {
     if (envFlag("PROBE_AUTOPAUSE_OFF")) vxl::setAutoPause(0);
     vxl::presentFrame();
@@ -146,12 +163,20 @@ const vxl::UserFunction functions[] = {
 
 const vxl::UserProgram vxlUserProgram = {settings, mainRoutine, functions};
 
-// Picks the scenario before the runtime takes over main().
+// Picks the scenario before the runtime takes over main(). For a
+// deactivation during start-up, a helper thread queues one message as soon
+// as the "Loading..." frame has looked the message hook up, so that the hook
+// runs inside start-up.
 namespace {
 struct ScenarioFromEnvironment {
   ScenarioFromEnvironment() {
     const char* value = std::getenv("PROBE_SCENARIO");
     scenario = value ? value : "";
+    if (!envFlag("PROBE_DEACTIVATE_AT_START")) return;
+    std::thread([] {
+      while (vxl::runtime.messageHookState == -1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      vxl::platform::postMessage(vxl::runtime.window, vxl::platform::MessageKind::Other);
+    }).detach();
   }
 } scenarioFromEnvironment;
 }  // namespace

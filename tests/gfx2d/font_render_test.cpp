@@ -142,6 +142,17 @@ TEST_F(FontTest, EveryByteIsAGlyphAndEmptyTextDrawsNothing) {
   EXPECT_EQ(uniformColour(0, 0, screenWidth, screenHeight), black);
 }
 
+TEST_F(FontTest, LongTextOutgrowsTheFirstVertexBuffer) {
+  // Cells of 1 x 1 pixel: 150 glyphs make 600 vertices, beyond the first 512.
+  ASSERT_TRUE(loadFont(writeCellFont("tiny.bmp", 16, 8, 8).c_str(), 0));
+  std::string text(150, 'A');
+  text.back() = 'B';
+  printText(text.c_str(), 0, 0);
+  EXPECT_EQ(uniformColour(0, 0, 149, 1), cellRgba('A'));
+  EXPECT_EQ(pixel(149, 0), cellRgba('B'));
+  EXPECT_EQ(pixel(150, 0), black);
+}
+
 TEST_F(FontTest, GridLayoutFollowsThePictureShape) {
   struct Case {
     int w, h, rows;
@@ -149,8 +160,8 @@ TEST_F(FontTest, GridLayoutFollowsThePictureShape) {
     int cell, glyphW, glyphH;
   };
   const Case cases[] = {
-      {256, 128, 8, 'A', 'A', 16, 16},    // 128 characters of 16 x 16
-      {128, 256, 16, 200, 200, 8, 16},    // 256 characters of 8 x 16
+      {256, 128, 8, 'A', 'A', 16, 16},        // 128 characters of 16 x 16
+      {128, 256, 16, 200, 200, 8, 16},        // 256 characters of 8 x 16
       {256, 256, 8, 200, 200 - 128, 16, 32},  // square: 128 characters of 16 x 32
   };
   for (const Case& c : cases) {
@@ -227,6 +238,15 @@ TEST_F(FontTest, PrintNumberDrawsTheNumbersText) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 40; ++x) ASSERT_EQ(pixel(x, y), pixel(x, y + 20)) << x << ", " << y;
   EXPECT_NE(uniformColour(0, 0, 32, 8), black);
+}
+
+TEST_F(FontTest, LineInputWithoutAKeyboardReturnsAtOnce) {
+  ASSERT_EQ(runtime.input, nullptr);
+  TextValue text = "kept";
+  inputText(text, 0, 0);
+  EXPECT_STREQ(text.c_str(), "kept");
+  EXPECT_EQ(inputInteger(0, 0), 0);
+  EXPECT_EQ(renderer.sprites.tileSet(3).columns, 0);
 }
 
 // Scene text: "AB" of 8 x 8 cells on the point (0, 0, -5), which lies in

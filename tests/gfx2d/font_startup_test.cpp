@@ -33,9 +33,9 @@ TEST(StartupFrameTest, ShowsLoadingCentredInTheBuiltInFont) {
   runtime.settings.windowHeight = height;
   runtime.settings.frameRate = 60;
   runtime.settings.title = "Loading test";
-  loadingTextDrawnHook = [] { loadingFrame = readBuffer(GL_BACK); };
+  textFrameDrawnHook = [] { loadingFrame = readBuffer(GL_BACK); };
   ASSERT_TRUE(startUp(true));
-  loadingTextDrawnHook = nullptr;
+  textFrameDrawnHook = nullptr;
   ASSERT_FALSE(loadingFrame.empty()) << "start-up drew no \"Loading...\"";
 
   // The same text drawn by hand with the built-in font: ten 8 x 8 glyphs,

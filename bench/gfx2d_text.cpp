@@ -1,0 +1,54 @@
+// Text output throughput with the built-in font: lines of 40 characters
+// drawn per second on the machine's OpenGL, and the cost of building the
+// quads alone (a line written off screen is still built and sent). Run it
+// under an X display (scripts/with-display).
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <vxl/core.h>
+#include <vxl/gfx2d.h>
+
+#include "core/renderer.h"
+#include "core/runtime_state.h"
+#include "gfx2d/font.h"
+
+namespace {
+
+vxl::OpenGLDodureda* openRenderer() {
+  static vxl::OpenGLDodureda* renderer = [] {
+    auto* made = new vxl::OpenGLDodureda;
+    if (!made->openWindow(640, 480, 0, 0, 0)) return static_cast<vxl::OpenGLDodureda*>(nullptr);
+    made->frameInterval = 0;  // frame limit off
+    vxl::runtime.renderer = made;
+    vxl::runtime.window = made->window;
+    vxl::loadBuiltInFont(0);
+    return made;
+  }();
+  return renderer;
+}
+
+const vxl::TextValue line("The quick brown fox jumps over the lazy ");
+
+// 50 lines of 40 glyphs fill the 640 x 480 screen; one frame per iteration.
+void BM_ScreenOfText(benchmark::State& state) {
+  if (openRenderer() == nullptr) return state.SkipWithError("no window and GL context");
+  for (auto _ : state) {
+    for (int row = 0; row < 50; ++row) vxl::printText(line, 0, row * 9.5);
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * 50 * line.length);
+}
+BENCHMARK(BM_ScreenOfText)->Unit(benchmark::kMillisecond);
+
+// One line drawn outside the viewport: the per-call cost without filling.
+void BM_OneLineClipped(benchmark::State& state) {
+  if (openRenderer() == nullptr) return state.SkipWithError("no window and GL context");
+  for (auto _ : state) vxl::printText(line, -10000, -10000);
+  glFinish();
+  state.SetItemsProcessed(state.iterations() * line.length);
+}
+BENCHMARK(BM_OneLineClipped);
+
+}  // namespace
