@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include <vxl/text_value.h>
+
 namespace vxl {
 
 namespace {
@@ -166,7 +168,8 @@ float ByteStream::readNumberToken() {
     skip(used);
     if (done) break;
   }
-  return static_cast<float>(std::atof(token.c_str()));
+  // Never the C library's atof: it would follow a locale with a decimal comma.
+  return static_cast<float>(textToNumber(token.c_str()));
 }
 
 }  // namespace vxl

@@ -53,7 +53,8 @@ class ByteStream {
   bool seek(int64_t distance, Origin origin = Origin::start);
 
   // The next whitespace-separated token ("#" comments run to the end of the
-  // line) converted by atof and rounded to single precision; 0 at the end.
+  // line) read as a decimal number whatever the process locale, rounded to
+  // single precision; 0 at the end.
   float readNumberToken();
 
   // Takes over a disk file opened elsewhere (the file channels open files

@@ -14,6 +14,8 @@ TextValue midText(const TextValue& source, double startArgument, double countArg
   if (count < 0) count = length;
   if (start + count > length) count = length - start;
   if (count <= 0 || start >= length || start < 0) return result;
+  // A substring's block is sized for one text byte more than it takes.
+  result.reserve(static_cast<uint32_t>(count + 1), false);
   result.appendBytes(source.buffer + start, static_cast<uint32_t>(count));
   return result;
 }

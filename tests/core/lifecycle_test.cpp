@@ -157,6 +157,9 @@ TEST_F(LifecycleTest, SetScreenResizesTheClientAreaAndStoresTheSettings) {
   EXPECT_EQ(probe.reports["screen"], "200x150");
   EXPECT_EQ(probe.reports["client"], "200x150");
   EXPECT_EQ(probe.reports["settings"], "200x150");
+  EXPECT_EQ(probe.reports["screen after negative"], "200x150");
+  EXPECT_EQ(probe.reports["client after negative"], "200x150");
+  EXPECT_EQ(probe.reports["viewport after negative"], "200x150");
 }
 
 TEST_F(LifecycleTest, PauseEnteredDuringStartUpEndsWithItsTitle) {

@@ -147,6 +147,15 @@ void presentFor(double milliseconds) {
     report("client", std::to_string(cw) + "x" + std::to_string(ch));
     report("settings", std::to_string(vxl::runtime.settings.windowWidth) + "x" +
                            std::to_string(vxl::runtime.settings.windowHeight));
+    // A negative size is no size: the screen, the window and the viewport stay.
+    vxl::setScreen(-50, -40, 0);
+    vxl::screenSize(w, h);
+    vxl::platform::clientSize(vxl::runtime.window, cw, ch);
+    int32_t vx = 0, vy = 0, vw = 0, vh = 0;
+    vxl::getViewport(vx, vy, vw, vh);
+    report("screen after negative", std::to_string(w) + "x" + std::to_string(h));
+    report("client after negative", std::to_string(cw) + "x" + std::to_string(ch));
+    report("viewport after negative", std::to_string(vw) + "x" + std::to_string(vh));
     vxl::endRun();
   }
   report("unknown scenario", scenario);

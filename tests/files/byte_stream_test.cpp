@@ -6,6 +6,7 @@
 #include "file_fixture.h"
 #include "files/memory_files.h"
 #include "platform/file_system.h"
+#include "values/comma_locale.h"
 
 namespace vxl {
 namespace {
@@ -173,6 +174,15 @@ TEST(ByteStreamTokens, NumbersSeparatedByBlanksAndComments) {
   EXPECT_FLOAT_EQ(stream.readNumberToken(), 300.0f);
   EXPECT_EQ(stream.readNumberToken(), 0.1f);
   EXPECT_EQ(stream.readNumberToken(), 0.0f);
+}
+
+TEST(ByteStreamTokens, DecimalPointWhateverTheLocale) {
+  test::CommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma";
+  ByteStream stream;
+  ASSERT_TRUE(stream.open(registerMemoryFile(blockOf("2.5 -0.75"))));
+  EXPECT_EQ(stream.readNumberToken(), 2.5f);
+  EXPECT_EQ(stream.readNumberToken(), -0.75f);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vxl/values.h>
 
 #include "runtime_error_expect.h"
+#include "values/comma_locale.h"
 
 namespace vxl {
 namespace {
@@ -87,15 +88,10 @@ TEST(TextToInteger, ReadsDecimalDigitsOnly) {
   }
 }
 
-// Conversions must not follow a locale with a decimal comma. The locale is
-// compiled into a private folder because the machine may have none.
+// Conversions must not follow a locale with a decimal comma.
 TEST(NumberConversion, IgnoresTheProcessLocale) {
-  auto folder = std::filesystem::temp_directory_path() / "vxl-values-locale";
-  std::filesystem::create_directories(folder);
-  std::string command = "localedef -i de_DE -f UTF-8 -c " + (folder / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
-  (void)std::system(command.c_str());
-  setenv("LOCPATH", folder.c_str(), 1);
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no locale with a decimal comma";
+  test::CommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma";
   char printed[16];
   std::snprintf(printed, sizeof printed, "%.1f", 2.5);
   EXPECT_STREQ(printed, "2,5");  // the locale is really in effect
@@ -104,9 +100,6 @@ TEST(NumberConversion, IgnoresTheProcessLocale) {
   EXPECT_EQ(textToNumber("2,5"), 2);
   EXPECT_EQ(bytes(numberText(2.5)), "2.5");
   EXPECT_EQ(bytes(formatNumber(0, 2, 2.5)), "2.50");
-  std::setlocale(LC_ALL, "C");
-  unsetenv("LOCPATH");
-  std::filesystem::remove_all(folder);
 }
 
 TEST(TextNumberComparison, TheNumbersKindDecidesTheConversion) {

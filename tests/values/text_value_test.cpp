@@ -254,6 +254,9 @@ TEST(TextFunctions, MidText) {
     EXPECT_EQ(bytes(result), c.expected) << c.start << ", " << c.count;
     expectWellFormed(result);
   }
+  // The block holds count + 1 text bytes: 14 bytes need 32, 13 fit in 16.
+  EXPECT_EQ(midText(TextValue("abcdefghijklmnopq"), 0, 14).capacity, 32u);
+  EXPECT_EQ(midText(TextValue("abcdefghijklmnopq"), 2, 13).capacity, 16u);
 }
 
 TEST(TextFunctions, FindText) {
