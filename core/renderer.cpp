@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -192,7 +194,9 @@ void OpenGLDodureda::resetProjection(int32_t x, int32_t y, int32_t width, int32_
   viewportWidth = width;
   viewportHeight = height;
   // GL counts viewport rows from the bottom; the 2D commands from the top.
-  glViewport(x, screenHeight - height - y, width, height);
+  // Far-off viewports stay representable rather than wrapping around.
+  const int64_t bottom = int64_t{screenHeight} - height - y;
+  glViewport(x, static_cast<GLint>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX)), width, height);
 
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();

@@ -14,8 +14,10 @@ void setScreen(double width, double height, double fullscreen) {
   runtime.settings.windowWidth = w;
   runtime.settings.windowHeight = h;
   runtime.settings.fullscreen = full;
-  if (w != 0) renderer->screenWidth = w;
-  if (h != 0) renderer->screenHeight = h;
+  // A negative size, like 0, keeps the current one: stored, it would leave
+  // the screen size disagreeing with the window and the viewport invalid.
+  if (w > 0) renderer->screenWidth = w;
+  if (h > 0) renderer->screenHeight = h;
   if (full != 0)
     renderer->setFullscreen();
   else

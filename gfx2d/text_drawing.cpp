@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <vxl/gfx2d.h>
 
@@ -65,12 +66,20 @@ void drawTextQuads(TextVertexBuffer& buffer) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
+// Four vertices a glyph stay countable in the buffer's 32-bit count; glyphs
+// beyond would lie billions of pixels along the line.
+constexpr uint32_t maxGlyphsPerCall = (INT32_MAX - 1024) / 4;
+
 // The glyphs of `text` from corner `base`, each quad spanning `advance`
 // along the line and `rise` upwards; the base moves by `advance`.
 void writeGlyphs(TextVertexBuffer& buffer, const GlyphCells& cells, const TextValue& text, double base[3],
                  const double advance[3], const double rise[3]) {
   buffer.count = 0;
-  for (uint32_t i = 0; i < text.length; ++i) {
+  // The buffer grows once to hold the whole text: growing vertex by vertex
+  // copies it over and over, which makes a long text take seconds.
+  const uint32_t glyphs = std::min<uint32_t>(text.length, maxGlyphsPerCall);
+  buffer.reserveFor(static_cast<int32_t>(glyphs * 4));
+  for (uint32_t i = 0; i < glyphs; ++i) {
     const GlyphCells::Cell cell = cells(static_cast<unsigned char>(text.buffer[i]));
     double corner[3];
     putVertex(buffer, base, cell.s0, cell.tb);

@@ -76,6 +76,11 @@ void injectMouseWheel(void* window, int32_t steps) {
   SDL_PushEvent(&event);
 }
 
+void injectCapsLock(bool on) {
+  const SDL_Keymod mods = SDL_GetModState();
+  SDL_SetModState(static_cast<SDL_Keymod>(on ? (mods | KMOD_CAPS) : (mods & ~KMOD_CAPS)));
+}
+
 void requestKeyboardFocus(void* window) {
   if (window != nullptr) SDL_SetWindowInputFocus(static_cast<SDL_Window*>(window));
 }

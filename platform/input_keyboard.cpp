@@ -1,6 +1,8 @@
 #include "platform/input_keyboard.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 
 #include <array>
 
@@ -120,6 +122,26 @@ int keypadCharacter(SDL_Keycode key) {
   }
 }
 
+// The layout's second level (Shift held) of the key that gives `unshifted`
+// on its own, read from the X keyboard map; 0 when it cannot be told (no X
+// display, or no printable ASCII character there). SDL reports only the
+// unshifted symbol of a key.
+int shiftedCharacter(SDL_Keycode unshifted) {
+  SDL_Window* focus = SDL_GetKeyboardFocus();
+  if (focus == nullptr) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(focus, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  Display* display = info.info.x11.display;
+  // Printable ASCII characters are their own X key symbols.
+  const KeyCode keycode = XKeysymToKeycode(display, static_cast<KeySym>(unshifted));
+  if (keycode == 0) return 0;
+  XkbStateRec state;
+  const unsigned group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+  const KeySym symbol = XkbKeycodeToKeysym(display, keycode, static_cast<int>(group), 1);
+  return symbol >= 32 && symbol <= 126 ? static_cast<int>(symbol) : 0;
+}
+
 }  // namespace
 
 int keyCodeForScancode(int scancode) {
@@ -132,12 +154,19 @@ int scancodeForKeyCode(int code) {
   return kTables.scancodeOfCode[code];
 }
 
-int layoutCharacter(int code) {
+int layoutCharacter(int code, bool shifted) {
   SDL_Scancode scancode = static_cast<SDL_Scancode>(scancodeForKeyCode(code));
   if (scancode == SDL_SCANCODE_UNKNOWN) return 0;
   SDL_Keycode key = SDL_GetKeyFromScancode(scancode);
-  if (key >= 32 && key <= 126) return static_cast<int>(key);
+  if (key >= 32 && key <= 126) {
+    if (!shifted) return static_cast<int>(key);
+    if (int character = shiftedCharacter(key)) return character;
+    // Without the window system's keymap at least the letters follow Shift.
+    return key >= 'a' && key <= 'z' ? static_cast<int>(key - 'a' + 'A') : static_cast<int>(key);
+  }
   return keypadCharacter(key);
 }
+
+bool capsLockOn() { return (SDL_GetModState() & KMOD_CAPS) != 0; }
 
 }  // namespace vxl::platform

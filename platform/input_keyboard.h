@@ -10,8 +10,10 @@ int keyCodeForScancode(int scancode);
 // Platform scancode of a runtime key code; 0 when the code names no key.
 int scancodeForKeyCode(int code);
 // The character the key gives in the current keyboard layout without
-// modifiers (for example 'a', '1', ';', ' ', or '7' on the keypad); 0 when
-// it gives no character in 32..126.
-int layoutCharacter(int code);
+// modifiers (for example 'a', '1', ';', ' ', or '7' on the keypad), or with
+// Shift held ('A', '!', ':'); 0 when it gives no character in 32..126.
+int layoutCharacter(int code, bool shifted = false);
+// True while Caps Lock is on.
+bool capsLockOn();
 
 }  // namespace vxl::platform

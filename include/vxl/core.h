@@ -24,7 +24,7 @@ TextValue commandLineText();
 // The window system's id of the main window.
 double mainWindowHandle();
 
-// Sets the screen (client) size, 0 keeping a dimension, and switches to a
+// Sets the screen (client) size, 0 or less keeping a dimension, and switches to a
 // full-screen display mode (non-zero) or to a window; then presents five frames.
 void setScreen(double width, double height, double fullscreen);
 void screenSize(double& width, double& height);

@@ -22,7 +22,8 @@ namespace vxl {
 double keyState(double code);
 // The character of the key just pressed, in the current keyboard layout:
 // once per press, empty while the same key stays down or when there is none.
-// Shift makes letters upper case; Backspace gives 8, Enter 10.
+// Shift gives the layout's shifted symbols ('A', '!'), Caps Lock upper-case
+// letters; Backspace gives 8, Enter 10.
 TextValue keyCharacter();
 // 1 when keyCharacter() gives a new character (which is consumed), else 0.
 double anyKey();

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,21 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, ViewportTest,
                                            ViewportCase{100, 70, 60, 50, {100, 70, 60, 50}},
                                            ViewportCase{0, 0, 0, 0, {0, 0, 160, 120}},
                                            ViewportCase{0, 0, 50, -1, {0, 0, 160, 120}}));
+
+TEST_F(RendererTest, FarOffViewportsAreKeptAndShowNothing) {
+  auto renderer = open(160, 120);
+  const std::vector<int> farOff[] = {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+                                     {INT32_MIN, INT32_MIN, 40, 30}};
+  for (const std::vector<int>& v : farOff) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer->resetProjection(v[0], v[1], v[2], v[3]);
+    EXPECT_EQ((std::vector<int>{renderer->viewportX, renderer->viewportY, renderer->viewportWidth,
+                                renderer->viewportHeight}),
+              v);
+    fillRect(-1000, -1000, 3000, 3000, 0, 1, 0);
+    EXPECT_TRUE(boundsOf(readBack(*renderer), 0, 255, 0).empty()) << v[0] << ", " << v[1];
+  }
+}
 
 TEST_F(RendererTest, ResizeResetsTheProjectionToTheNewScreen) {
   auto renderer = open(160, 120);

@@ -54,6 +54,14 @@ TEST_F(KeyboardTest, CharacterKeysSitWhereThePcLayoutHasThem) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(platform::layoutCharacter(c.code), c.character) << "key code " << c.code;
+
+  // With Shift: the layout's second level ('A' for "a", '!' for "1").
+  const Case shifted[] = {
+      {2, '!'}, {3, '@'}, {11, ')'}, {12, '_'}, {13, '+'}, {30, 'A'}, {39, ':'}, {40, '"'},
+      {41, '~'}, {43, '|'}, {51, '<'}, {53, '?'}, {57, ' '}, {71, '7'}, {1, 0}, {200, 0},
+  };
+  for (const Case& c : shifted)
+    EXPECT_EQ(platform::layoutCharacter(c.code, true), c.character) << "shifted key code " << c.code;
 }
 
 TEST_F(KeyboardTest, StateChangesOnlyWhenSampled) {
@@ -166,7 +174,7 @@ TEST_F(KeyboardTest, CharacterOncePerPress) {
       {"holding gives one", {{+kA, 'a'}, {0, 0}, {0, 0}, {-kA, 0}, {+kA, 'a'}}},
       {"shift added to a held letter gives none", {{+kA, 'a'}, {+kShift, 0}, {-kA, 0}}},
       {"shift first gives upper case", {{+kRightShift, 0}, {+kA, 'A'}, {-kRightShift, 0}}},
-      {"shift leaves digits alone", {{+kShift, 0}, {+k1, '1'}}},
+      {"shift gives the layout's shifted symbol", {{+kShift, 0}, {+k1, '!'}, {-kShift, '1'}}},
       {"backspace and enter", {{+14, 8}, {-14, 0}, {+28, 10}, {-28, 0}, {+156, 10}}},
       {"space", {{+57, ' '}}},
       {"modifiers and locks give none", {{+29, 0}, {+56, 0}, {+58, 0}, {+69, 0}, {+221, 0}}},
@@ -186,6 +194,17 @@ TEST_F(KeyboardTest, CharacterOncePerPress) {
     for (int code : held) release(code);
     input_.readCharacter();  // re-arms with every key up
   }
+
+  // Caps Lock makes letters upper case, with Shift as well; digits stay.
+  platform::injectCapsLock(true);
+  const Step capsSteps[] = {{+kA, 'A'}, {-kA, 0}, {+kShift, 0}, {+kA, 'A'}, {-kA, 0}, {-kShift, 0}, {+k1, '1'}};
+  for (const Step& step : capsSteps) {
+    key(step.key > 0 ? step.key : -step.key, step.key > 0);
+    EXPECT_EQ(input_.readCharacter(), step.expected) << "caps lock, after key " << step.key;
+  }
+  platform::injectCapsLock(false);
+  release(k1);
+  input_.readCharacter();
 }
 
 }  // namespace
