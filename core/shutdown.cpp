@@ -19,7 +19,7 @@ void shutdown() {
   writeBackTextStores();
   closeAllChannels();
   // Seam: the network session state is shut down and freed here.
-  changeWorkingDirectory(programFolder());
+  platform::changeWorkingDirectory(programFolder());
 
   delete runtime.input;
   runtime.input = nullptr;

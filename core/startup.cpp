@@ -95,7 +95,7 @@ bool startUp(bool show) {
   runtime.currentFont = 0;
 
   createPackResolvers(platform::executablePath());
-  changeWorkingDirectory(programFolder());
+  platform::changeWorkingDirectory(programFolder());
   renderer.sprites.clearTileSet(0);
   glClear(GL_COLOR_BUFFER_BIT);
 

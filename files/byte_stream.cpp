@@ -36,7 +36,7 @@ bool ByteStream::open(std::string_view name) {
   return true;
 }
 
-void ByteStream::attach(DiskFile file, int32_t size) {
+void ByteStream::attach(platform::DiskFile file, int32_t size) {
   close();
   file_ = std::move(file);
   size_ = size;
@@ -90,7 +90,7 @@ bool ByteStream::seek(int64_t distance, Origin origin) {
   int64_t base = origin == Origin::start ? 0 : origin == Origin::current ? position_ : size_;
   int64_t target = base + distance;
   if (target < 0 || target > std::numeric_limits<int32_t>::max()) return false;
-  if (file_.isOpen() && file_.seek(target, DiskFile::Origin::start) < 0) return false;
+  if (file_.isOpen() && file_.seek(target, platform::DiskFile::Origin::start) < 0) return false;
   position_ = static_cast<int32_t>(target);
   return true;
 }
@@ -99,11 +99,11 @@ int32_t ByteStream::peek(uint8_t* destination, int32_t n) {
   if (file_.isOpen()) {
     // Reads, then puts the file pointer back; the position follows the
     // pointer, which a short read may have left behind the position.
-    int64_t at = file_.seek(0, DiskFile::Origin::current);
+    int64_t at = file_.seek(0, platform::DiskFile::Origin::current);
     if (at < 0) return -1;
     position_ = clampToInt32(at);
     int64_t got = file_.read(destination, n);
-    file_.seek(at, DiskFile::Origin::start);
+    file_.seek(at, platform::DiskFile::Origin::start);
     return got < 0 ? -1 : static_cast<int32_t>(got);
   }
   if (!block_) return -1;
@@ -114,7 +114,7 @@ int32_t ByteStream::peek(uint8_t* destination, int32_t n) {
 }
 
 void ByteStream::skip(int32_t n) {
-  if (file_.isOpen()) file_.seek(n, DiskFile::Origin::current);
+  if (file_.isOpen()) file_.seek(n, platform::DiskFile::Origin::current);
   position_ = clampToInt32(int64_t{position_} + n);
 }
 

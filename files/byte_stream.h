@@ -59,8 +59,8 @@ class ByteStream {
 
   // Takes over a disk file opened elsewhere (the file channels open files
   // for writing) with the given size and position 0.
-  void attach(DiskFile file, int32_t size);
-  DiskFile& diskFile() { return file_; }
+  void attach(platform::DiskFile file, int32_t size);
+  platform::DiskFile& diskFile() { return file_; }
   // Sets the position alone; the file channels move a disk file's pointer
   // themselves, relative to where it is.
   void setPosition(int32_t position) { position_ = position; }
@@ -74,7 +74,7 @@ class ByteStream {
   int32_t peek(uint8_t* destination, int32_t n);
   void skip(int32_t n);
 
-  DiskFile file_;
+  platform::DiskFile file_;
   SharedBlock block_;
   int32_t size_ = 0;
   int32_t position_ = 0;

@@ -45,7 +45,7 @@ uint64_t readValue(double channelNumber, int32_t w) {
 }
 
 void writeBytes(double channelNumber, const void* bytes, int64_t count) {
-  DiskFile& file = channelAt(channelNumber).diskFile();
+  platform::DiskFile& file = channelAt(channelNumber).diskFile();
   if (!file.isOpen() || file.write(bytes, count) != count) raiseRuntimeError(kRuntimeErrorNoFile);
 }
 
@@ -89,7 +89,7 @@ int32_t openFile(double channelNumber, const TextValue& name, double modeNumber)
     if (!resolved) setErrorCode(kRuntimeErrorNoFile);
     if (!resolved.name.empty()) channel.open(resolved.name);
   } else if (!isMemoryFileName(name.view())) {
-    DiskFile file;
+    platform::DiskFile file;
     if (mode == 0 ? file.createNew(name.view()) : file.openForAppending(name.view()))
       channel.attach(std::move(file), 0);
   }
@@ -124,10 +124,10 @@ void seekFile(double channelNumber, double distanceNumber, double modeNumber) {
   int32_t mode = integerArgument(modeNumber);
   int64_t base = mode == 0 ? 0 : mode > 0 ? channel.position() : channel.size();
   int64_t target = std::clamp<int64_t>(base + distance, 0, INT32_MAX);
-  DiskFile& file = channel.diskFile();
+  platform::DiskFile& file = channel.diskFile();
   if (file.isOpen()) {
-    auto origin = mode == 0 ? DiskFile::Origin::start : mode > 0 ? DiskFile::Origin::current : DiskFile::Origin::end;
-    if (file.seek(distance, origin) < 0) file.seek(0, DiskFile::Origin::start);
+    auto origin = mode == 0 ? platform::DiskFile::Origin::start : mode > 0 ? platform::DiskFile::Origin::current : platform::DiskFile::Origin::end;
+    if (file.seek(distance, origin) < 0) file.seek(0, platform::DiskFile::Origin::start);
   }
   channel.setPosition(static_cast<int32_t>(target));
 }

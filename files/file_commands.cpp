@@ -32,15 +32,15 @@ int32_t fileExists(const TextValue& name) {
     int32_t size;
     return findMemoryFile(name.view(), size) ? 1 : 0;
   }
-  return isReadableFile(name.view()) ? 1 : 0;
+  return platform::isReadableFile(name.view()) ? 1 : 0;
 }
 
-int32_t directoryExists(const TextValue& name) { return isDirectory(name.view()) ? 1 : 0; }
+int32_t directoryExists(const TextValue& name) { return platform::isDirectory(name.view()) ? 1 : 0; }
 
 void copyFile(const TextValue& source, const TextValue& destination) {
   setErrorCode(0);
   ByteStream from;
-  DiskFile to;
+  platform::DiskFile to;
   if (!from.open(source.view()) || isMemoryFileName(destination.view()) || !to.createNew(destination.view())) {
     setErrorCode(kNoSuchFile);
     return;
@@ -51,7 +51,7 @@ void copyFile(const TextValue& source, const TextValue& destination) {
     if (from.readUpTo(block, n) != n || to.write(block, n) != n) {
       // A partial copy would pass for the whole file: leave none.
       to.close();
-      removeFile(destination.view());
+      platform::removeFile(destination.view());
       setErrorCode(kNoSuchFile);
       return;
     }
@@ -59,15 +59,15 @@ void copyFile(const TextValue& source, const TextValue& destination) {
   }
 }
 
-int32_t deleteFile(const TextValue& name) { return removeFile(name.view()) ? 1 : 0; }
+int32_t deleteFile(const TextValue& name) { return platform::removeFile(name.view()) ? 1 : 0; }
 
-int32_t createDirectory(const TextValue& name) { return makeDirectory(name.view()) ? 1 : 0; }
+int32_t createDirectory(const TextValue& name) { return platform::makeDirectory(name.view()) ? 1 : 0; }
 
-TextValue currentDirectory() { return TextValue(workingDirectory().c_str()); }
+TextValue currentDirectory() { return TextValue(platform::workingDirectory().c_str()); }
 
 int32_t setCurrentDirectory(const TextValue& name) {
   setErrorCode(0);
-  if (changeWorkingDirectory(name.view())) return 1;
+  if (platform::changeWorkingDirectory(name.view())) return 1;
   setErrorCode(kNoSuchFile);
   return 0;
 }

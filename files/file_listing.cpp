@@ -52,10 +52,10 @@ int32_t wildcardMatch(const TextValue& patternText, const TextValue& nameText) {
 }
 
 int32_t listFiles(const TextValue& pattern, ValueArray<TextValue>& array) {
-  std::vector<DirectoryEntry> entries;
-  listDirectory(".", entries);
+  std::vector<platform::DirectoryEntry> entries;
+  platform::listDirectory(".", entries);
   std::vector<std::string> directories, files;
-  for (DirectoryEntry& entry : entries) {
+  for (platform::DirectoryEntry& entry : entries) {
     if (entry.isDirectory)
       directories.push_back(std::move(entry.name));
     else if (wildcardMatch(pattern, TextValue(entry.name.c_str())))

@@ -46,7 +46,7 @@ void writeIniBack() {
     text += "[" + section.name + "]\r\n";
     for (const IniEntry& entry : section.entries) text += entry.key + "=" + entry.value + "\r\n";
   }
-  DiskFile file;
+  platform::DiskFile file;
   if (file.createNew(ini.name)) file.write(text.data(), static_cast<int64_t>(text.size()));
 }
 

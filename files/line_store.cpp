@@ -35,7 +35,7 @@ void writeLinesBack() {
   store.dirty = false;
   std::string text;
   for (int32_t i = 0; i <= store.lastLine; ++i) text += store.lines[i] + "\r\n";
-  DiskFile file;
+  platform::DiskFile file;
   if (file.createNew(store.fileName)) file.write(text.data(), static_cast<int64_t>(text.size()));
 }
 

@@ -17,7 +17,7 @@ std::string temporaryPackFile(const PackEntry& entry) {
 }
 
 bool writeWholeFile(const std::string& path, const MemoryBlock& bytes) {
-  DiskFile file;
+  platform::DiskFile file;
   if (!file.createNew(path)) return false;
   return file.write(bytes.data(), static_cast<int64_t>(bytes.size())) == static_cast<int64_t>(bytes.size());
 }
@@ -26,7 +26,7 @@ bool writeWholeFile(const std::string& path, const MemoryBlock& bytes) {
 
 void releaseResult(PackResolver& resolver) {
   resolver.block.reset();
-  if (!resolver.tempName.empty()) removeFile(resolver.tempName);
+  if (!resolver.tempName.empty()) platform::removeFile(resolver.tempName);
   resolver.tempName.clear();
 }
 
@@ -46,7 +46,7 @@ ResolvedFile resolveFile(PackResolver& resolver, std::string_view name, bool mem
     result.found = findMemoryFile(name, size) != nullptr;
     return result;
   }
-  if (isReadableFile(name)) {
+  if (platform::isReadableFile(name)) {
     result.found = true;
     return result;
   }
@@ -84,7 +84,7 @@ ResolvedFile resolveFile(PackResolver& resolver, std::string_view name, bool mem
   }
   std::string path = temporaryPackFile(entry);
   if (!writeWholeFile(path, *bytes)) {
-    removeFile(path);
+    platform::removeFile(path);
     return result;
   }
   resolver.tempName = path;

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace vxl {
+namespace vxl::platform {
 
 namespace {
 
@@ -227,4 +227,4 @@ bool listDirectory(std::string_view name, std::vector<DirectoryEntry>& entries) 
   return true;
 }
 
-}  // namespace vxl
+}  // namespace vxl::platform

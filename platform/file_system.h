@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vxl {
+namespace vxl::platform {
 
 std::string hostPath(std::string_view name);
 
@@ -67,4 +67,4 @@ struct DirectoryEntry {
 // Every entry of the directory, "." and ".." included, in the host's order.
 bool listDirectory(std::string_view name, std::vector<DirectoryEntry>& entries);
 
-}  // namespace vxl
+}  // namespace vxl::platform

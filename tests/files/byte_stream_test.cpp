@@ -127,8 +127,8 @@ TEST_F(ByteStreamDisk, NamesIgnoreCaseAndBackslashes) {
   ByteStream stream;
   ASSERT_TRUE(stream.open(root_.string() + "\\media\\FONTS\\small.png"));
   EXPECT_EQ(stream.size(), 3);
-  EXPECT_EQ(hostPath(root_.string() + "/MEDIA/fonts/none.png"), root_.string() + "/Media/Fonts/none.png");
-  EXPECT_EQ(hostPath(root_.string() + "/nothing/fonts"), root_.string() + "/nothing/fonts");
+  EXPECT_EQ(platform::hostPath(root_.string() + "/MEDIA/fonts/none.png"), root_.string() + "/Media/Fonts/none.png");
+  EXPECT_EQ(platform::hostPath(root_.string() + "/nothing/fonts"), root_.string() + "/nothing/fonts");
 }
 
 // The line reader must behave the same over a disk file and a memory file.
