@@ -13,8 +13,7 @@
 #include <vxl/core.h>
 #include <vxl/gfx2d.h>
 
-#include "core/renderer.h"
-#include "core/runtime_state.h"
+#include "bench/bench_window.h"
 
 namespace {
 
@@ -49,12 +48,8 @@ std::string writeStrip() {
 
 vxl::OpenGLDodureda* openRenderer() {
   static vxl::OpenGLDodureda* renderer = [] {
-    auto* made = new vxl::OpenGLDodureda;
-    if (!made->openWindow(640, 480, 0, 0, 0)) return static_cast<vxl::OpenGLDodureda*>(nullptr);
-    made->frameInterval = 0;  // frame limit off
-    vxl::runtime.renderer = made;
-    vxl::runtime.window = made->window;
-    vxl::loadAnimationStrip(writeStrip().c_str(), stripSlot, 13, 14);
+    vxl::OpenGLDodureda* made = vxl::bench::openUnlimitedWindow();
+    if (made) vxl::loadAnimationStrip(writeStrip().c_str(), stripSlot, 13, 14);
     return made;
   }();
   return renderer;

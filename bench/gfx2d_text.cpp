@@ -10,20 +10,15 @@
 #include <vxl/core.h>
 #include <vxl/gfx2d.h>
 
-#include "core/renderer.h"
-#include "core/runtime_state.h"
+#include "bench/bench_window.h"
 #include "gfx2d/font.h"
 
 namespace {
 
 vxl::OpenGLDodureda* openRenderer() {
   static vxl::OpenGLDodureda* renderer = [] {
-    auto* made = new vxl::OpenGLDodureda;
-    if (!made->openWindow(640, 480, 0, 0, 0)) return static_cast<vxl::OpenGLDodureda*>(nullptr);
-    made->frameInterval = 0;  // frame limit off
-    vxl::runtime.renderer = made;
-    vxl::runtime.window = made->window;
-    vxl::loadBuiltInFont(0);
+    vxl::OpenGLDodureda* made = vxl::bench::openUnlimitedWindow();
+    if (made) vxl::loadBuiltInFont(0);
     return made;
   }();
   return renderer;
