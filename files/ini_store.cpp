@@ -100,7 +100,8 @@ std::vector<IniSection> parseIni(std::string_view text) {
     size_t equals = skipBlanks(line, keyEnd);
     if (equals == line.size() || line[equals] != '=') continue;
     std::string_view value = line.substr(skipBlanks(line, equals + 1));
-    while (!value.empty() && static_cast<signed char>(value.back()) <= 31) value.remove_suffix(1);
+    // Trailing control bytes go; bytes above 127 are letters and stay.
+    while (!value.empty() && static_cast<unsigned char>(value.back()) <= 31) value.remove_suffix(1);
     if (value.empty()) continue;
     current.entries.push_back({std::string(line.substr(at, keyEnd - at)), std::string(value)});
   }

@@ -137,7 +137,9 @@ void TextValue::setLength(int32_t n) {
 }
 
 void TextValue::trimTrailingControls() {
-  while (length > 0 && static_cast<signed char>(buffer[length - 1]) <= 31) {
+  // Only control bytes go: a line ending in a letter above 127 (an accented
+  // letter of the ANSI code page) keeps it.
+  while (length > 0 && static_cast<unsigned char>(buffer[length - 1]) <= 31) {
     buffer[--length] = 0;
   }
 }

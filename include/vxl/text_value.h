@@ -49,7 +49,7 @@ class TextValue {
   void recountLength();
   // Cuts the text at n when 0 <= n < capacity; otherwise nothing happens.
   void setLength(int32_t n);
-  // Drops trailing bytes 0-31 and 128-255 (signed bytes below 32).
+  // Drops trailing control bytes (0-31); bytes above 127 are text and stay.
   void trimTrailingControls();
 
   TextValue& append(const char* text);

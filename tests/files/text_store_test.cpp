@@ -43,7 +43,8 @@ TEST(IniParsing, Rules) {
       {"top=1\n[s]\nk=2\n", "[]top=1;[s]k=2;"},
       {"; comment=1\n  \t; also\n[s]\n  key\t =\t value  \x01\r\n", "[s]key=value  ;"},
       {"[s]\nno equals here\n=orphan\nk==v\n", "[s]=orphan;[s]k==v;"},
-      {"[s]\nk=caf\xc3\xa9\n", "[s]k=caf;"},
+      {"[s]\nk=caf\xc3\xa9\n", "[s]k=caf\xc3\xa9;"},
+      {"[s]\nk=caf\xe9\r\n", "[s]k=caf\xe9;"},
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -96,10 +97,11 @@ TEST_F(TextStores, IniFromThePackIsNeverWrittenToMemory) {
 }
 
 TEST_F(TextStores, LineFilesReadTrimAndReportMissingData) {
-  write("scores.txt", "100\r\n  Ann \t\r\n\r\n2.5\r\n");
+  write("scores.txt", "100\r\n  Ann \t\r\n\r\n2.5\r\ncaf\xE9\r\n");
   EXPECT_STREQ(getFileLine("scores.txt", 0).c_str(), "100");
   EXPECT_STREQ(getFileLine("scores.txt", 1).c_str(), "  Ann ");  // the tab goes, the blank stays
   EXPECT_STREQ(getFileLine("scores.txt", 2).c_str(), "NO_DATA");
+  EXPECT_STREQ(getFileLine("scores.txt", 4).c_str(), "caf\xE9");  // an accented last letter stays
   EXPECT_STREQ(getFileLine("scores.txt", 200).c_str(), "NO_DATA");
   EXPECT_EQ(runtime.errorCode, 0);
   double number = 0;
@@ -118,7 +120,7 @@ TEST_F(TextStores, LineFilesReadTrimAndReportMissingData) {
     EXPECT_EQ(runtime.errorCode, 7);
   }
   writeBackTextStores();
-  EXPECT_EQ(read("scores.txt"), "100\r\n  Ann \t\r\n\r\n2.5\r\n");
+  EXPECT_EQ(read("scores.txt"), "100\r\n  Ann \t\r\n\r\n2.5\r\ncaf\xE9\r\n");
 }
 
 TEST_F(TextStores, PutLinesWriteBackOnSwitchAndAtTheEnd) {

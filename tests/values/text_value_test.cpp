@@ -152,7 +152,7 @@ TEST(TextValueLength, RecountSetAndTrim) {
   struct TrimCase {
     std::string_view in, out;
   };
-  const TrimCase trims[] = {{"ab\r\n", "ab"}, {"\x01\x02\t", ""}, {"ab\xC8", "ab"}, {"a b", "a b"}, {"a\nb ", "a\nb "}};
+  const TrimCase trims[] = {{"ab\r\n", "ab"}, {"\x01\x02\t", ""}, {"ab\xC8", "ab\xC8"}, {"caf\xE9\r\n", "caf\xE9"}, {"a b", "a b"}, {"a\nb ", "a\nb "}};
   for (const TrimCase& c : trims) {
     TextValue trimmed;
     trimmed.appendBytes(c.in.data(), static_cast<uint32_t>(c.in.size()));
