@@ -7,6 +7,8 @@
 
 #include <GL/gl.h>
 
+#include <string>
+
 #include <vxl/core.h>
 #include <vxl/gfx2d.h>
 
@@ -45,5 +47,17 @@ void BM_OneLineClipped(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * line.length);
 }
 BENCHMARK(BM_OneLineClipped);
+
+// A text of 100,000 bytes drawn off screen: the vertex buffer grows to fit
+// the whole text at once, so even the first call stays cheap.
+void BM_LongText(benchmark::State& state) {
+  if (openRenderer() == nullptr) return state.SkipWithError("no window and GL context");
+  std::string bytes(100000, 'x');
+  const vxl::TextValue text(bytes.c_str());
+  for (auto _ : state) vxl::printText(text, -10000, -10000);
+  glFinish();
+  state.SetItemsProcessed(state.iterations() * text.length);
+}
+BENCHMARK(BM_LongText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
