@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,5 +61,39 @@ TEST_P(DemoEndingTest, EndsWithExitCodeZeroAndTheFourLogLines) {
 INSTANTIATE_TEST_SUITE_P(Keys, DemoEndingTest,
                          ::testing::Values(KeyCase{"Escape", "Escape"}, KeyCase{"AltF4", "alt+F4"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The demo executable alone in an empty folder, started from another one,
+// still draws its green glyphs: "matrix.png" comes from the pack it carries.
+TEST(DemoAlone, DrawsGlyphsFromItsOwnPack) {
+  const fs::path folder = fs::temp_directory_path() / "vxl-demo-alone";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "elsewhere");
+  const fs::path demo = folder / "DureriZidizuriv";
+  fs::copy_file(DEMO_PATH, demo);
+
+  // Prints the window's mean green and red after a second and a half.
+  const std::string script = R"(
+    cd "$FOLDER/elsewhere"
+    "$DEMO" >/dev/null 2>&1 & pid=$!
+    window=""
+    for i in $(seq 1 200); do
+      window=$(xdotool search --name '^DureriZidizuriv' 2>/dev/null | head -n1)
+      [ -n "$window" ] && break
+      sleep 0.1
+    done
+    sleep 1.5
+    import -window "$window" -format "%[fx:mean.g] %[fx:mean.r]" info:
+    kill $pid; wait $pid
+  )";
+  vxl::platform::ProcessResult result = vxl::platform::runProcess(
+      {"/bin/sh", "-c", script},
+      {{"DEMO", demo.string()}, {"FOLDER", folder.string()}, {"TMPDIR", folder.string()}, {"VXL_NO_MESSAGE_BOX", "1"}},
+      60);
+  double green = 0, red = 1;
+  ASSERT_EQ(std::sscanf(result.output.c_str(), "%lf %lf", &green, &red), 2) << result.output;
+  EXPECT_GT(green, 0.01);
+  EXPECT_GT(green, 2 * red);
+  fs::remove_all(folder);
+}
 
 }  // namespace
