@@ -16,8 +16,9 @@ void startPolygon(double slotNumber) {
   OpenGLDodureda* renderer = drawingRenderer();
   if (renderer == nullptr) return;
   int32_t slot = integerArgument(slotNumber);
-  if (slot >= spriteSlotCount) return;  // outside the table: ignored
-  if (slot < 0) slot = -1;
+  // Outside the table the polygon is drawn untextured, like for a negative
+  // slot; the buffer is emptied either way, so no earlier vertices return.
+  if (slot < 0 || slot >= spriteSlotCount) slot = -1;
   renderer->sprites.bindSlotTextures(slot, -1, false, nullptr);
   PolygonBuffer& buffer = polygonBuffer();
   buffer.reserveFor(8);
@@ -27,15 +28,17 @@ void startPolygon(double slotNumber) {
 void polygonVertex(double x, double y, double textureX, double textureY, double colourArgument) {
   OpenGLDodureda* renderer = drawingRenderer();
   if (renderer == nullptr) return;
+  // Positions and texture positions are whole pixels, like every other
+  // integer argument.
   const int32_t colour = integerArgument(colourArgument);
   float* v = polygonBuffer().append();
-  v[0] = static_cast<float>(x);
-  v[1] = static_cast<float>(y);
+  v[0] = static_cast<float>(integerArgument(x));
+  v[1] = static_cast<float>(integerArgument(y));
   const int32_t bound = renderer->sprites.boundSlot();
   if (bound >= 0) {
     const SpriteSlot& slot = renderer->sprites.slot(bound);
-    v[2] = static_cast<float>(textureX) / slot.textureWidth;
-    v[3] = (slot.height - static_cast<float>(textureY)) / slot.textureHeight;
+    v[2] = static_cast<float>(integerArgument(textureX)) / slot.textureWidth;
+    v[3] = (slot.height - static_cast<float>(integerArgument(textureY))) / slot.textureHeight;
   } else {
     v[2] = v[3] = 0;
   }

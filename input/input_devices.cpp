@@ -163,8 +163,10 @@ MouseStateRecord InputDevices::readMouse() {
     platform::MouseMotion motion = platform::takeMouseMotion();
     int16_t deltaX, deltaY;
     if (pointerVisible_) {
-      deltaX = static_cast<int16_t>(motion.x - mouseX_);
-      deltaY = static_cast<int16_t>(motion.y - mouseY_);
+      // The program may have set its position anywhere in the 32-bit range:
+      // the difference is taken wide, its low 16 bits are the delta.
+      deltaX = static_cast<int16_t>(int64_t{motion.x} - mouseX_);
+      deltaY = static_cast<int16_t>(int64_t{motion.y} - mouseY_);
       mouseX_ = motion.x;
       mouseY_ = motion.y;
     } else {

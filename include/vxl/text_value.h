@@ -169,9 +169,9 @@ VXL_TEXT_ORDER_OPERATOR(<=)
 VXL_TEXT_ORDER_OPERATOR(>=)
 #undef VXL_TEXT_ORDER_OPERATOR
 
-inline bool operator!=(const TextValue& a, const TextValue& b) {
-  return text_detail::order(a.buffer, b.buffer) != 0;
-}
+// Always the negation of ==, so that two values are either equal or not,
+// also when one of them holds a NUL byte inside its length.
+inline bool operator!=(const TextValue& a, const TextValue& b) { return !(a == b); }
 inline bool operator<(const TextValue& a, const TextValue& b) {
   return text_detail::order(a.buffer, b.buffer) < 0;
 }

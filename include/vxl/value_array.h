@@ -218,6 +218,14 @@ int64_t flatPosition(const A& array, int32_t i, int32_t j, int32_t k, int32_t l)
          int64_t{l} * array.stride3;
 }
 
+// Index counts along dimensions 2 to 4 that reach distinct elements: after a
+// size of 0 the strides are 0, so every further index names the same place.
+template <RuntimeArray A>
+void distinctIndexCounts(const A& array, int32_t counts[3]) {
+  const int32_t strides[3] = {array.stride1, array.stride2, array.stride3};
+  for (int m = 0; m < 3; ++m) counts[m] = strides[m] == 0 ? 1 : std::max(array.dims[m + 1], 1);
+}
+
 }  // namespace array_detail
 
 // Sets the shape; every element returns to its initial value.
@@ -283,12 +291,22 @@ void redimension(A& array, int32_t d1, int32_t d2, int32_t d3, int32_t d4) {
       int32_t smaller = std::min(old[m], resized.dims[m]);
       keep[m] = (m > 0 && smaller == 0) ? 1 : smaller;
     }
+    // Where the old shape names one place by several indices, that place is
+    // read more than once and must not be moved out on the first read.
+    int32_t distinct[3];
+    array_detail::distinctIndexCounts(array, distinct);
+    const bool shared = keep[1] > distinct[0] || keep[2] > distinct[1] || keep[3] > distinct[2];
     for (int32_t l = 0; l < keep[3]; ++l)
       for (int32_t k = 0; k < keep[2]; ++k)
         for (int32_t j = 0; j < keep[1]; ++j)
-          for (int32_t i = 0; i < keep[0]; ++i)
-            resized.data[array_detail::flatPosition(resized, i, j, k, l)] =
-                std::move(array.data[array_detail::flatPosition(array, i, j, k, l)]);
+          for (int32_t i = 0; i < keep[0]; ++i) {
+            T& from = array.data[array_detail::flatPosition(array, i, j, k, l)];
+            T& to = resized.data[array_detail::flatPosition(resized, i, j, k, l)];
+            if (shared)
+              to = from;
+            else
+              to = std::move(from);
+          }
   }
   array = std::move(resized);
 }
@@ -312,10 +330,12 @@ void removeElement(A& array, int32_t index) {
   if (index < 0) index += d1;
   if (index < 0 || index >= d1) array_detail::fail(array_detail::errorBadAppendOrRemove);
   if (!array_detail::hasNegativeSize(array)) {
-    const int32_t* d = array.dims;
-    for (int32_t l = 0; l < std::max(d[3], 1); ++l)
-      for (int32_t k = 0; k < std::max(d[2], 1); ++k)
-        for (int32_t j = 0; j < std::max(d[1], 1); ++j) {
+    // Each distinct row once: shifting a row twice would lose an element.
+    int32_t rows[3];
+    array_detail::distinctIndexCounts(array, rows);
+    for (int32_t l = 0; l < rows[2]; ++l)
+      for (int32_t k = 0; k < rows[1]; ++k)
+        for (int32_t j = 0; j < rows[0]; ++j) {
           auto* row = array.data + array_detail::flatPosition(array, 0, j, k, l);
           std::move(row + index + 1, row + d1, row + index);
         }

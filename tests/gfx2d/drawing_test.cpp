@@ -186,6 +186,41 @@ TEST_F(DrawingTest, PolygonsDrawCounterClockwiseFansOnly) {
   EXPECT_GE(polygonBuffer().capacity, 2001);
 }
 
+TEST_F(DrawingTest, PolygonArgumentsAreWholePixelsAndEveryStartBeginsAfresh) {
+  // Positions are truncated: this square covers columns 10..19, rows 80..89.
+  startPolygon(-1);
+  polygonVertex(10.9, 80.9, 0, 0, 0x00FF00);
+  polygonVertex(10.9, 90.9, 0, 0, 0x00FF00);
+  polygonVertex(20.9, 90.9, 0, 0, 0x00FF00);
+  polygonVertex(20.9, 80.9, 0, 0, 0x00FF00);
+  endPolygon();
+  EXPECT_EQ(rowPattern(85, 9, 21, green), "0111111111100");
+  EXPECT_EQ(pixel(15, 80), green);
+  EXPECT_EQ(pixel(15, 90), black);
+
+  // So are texture positions: 1.9 is texel 1, so only the red texel shows.
+  loadQuadrants(1);
+  setSmoothing(0);
+  startPolygon(1);
+  polygonVertex(30, 80, 0, 0, 0xFFFFFF);
+  polygonVertex(30, 100, 0, 1.9, 0xFFFFFF);
+  polygonVertex(50, 100, 1.9, 1.9, 0xFFFFFF);
+  polygonVertex(50, 80, 1.9, 0, 0xFFFFFF);
+  endPolygon();
+  expectQuadrants(30, 80, 20, red, red, red, red);
+
+  // A start with a slot beyond the table still empties the buffer: only the
+  // new triangle is drawn, untextured.
+  glClear(GL_COLOR_BUFFER_BIT);
+  startPolygon(70000);
+  polygonVertex(60, 80, 0, 0, 0x0000FF);
+  polygonVertex(60, 100, 0, 0, 0x0000FF);
+  polygonVertex(80, 100, 0, 0, 0x0000FF);
+  endPolygon();
+  EXPECT_EQ(pixel(62, 97), red);
+  EXPECT_EQ(pixel(40, 90), black);
+}
+
 TEST_F(DrawingTest, LinesLightBothEndsRectanglesCoverTheirPixels) {
   drawLine(30, 30, 30, 30, 0xFFFFFF);
   EXPECT_EQ(pixel(30, 30), white);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "input_fixture.h"
 
 namespace vxl::testing {
@@ -33,6 +35,15 @@ TEST_F(MouseTest, ShownPointerFollowsTheCursorAndConsumesMovementOncePerFrame) {
   MouseStateRecord still = input_.readMouse();
   EXPECT_EQ(still.deltaX, 0);
   EXPECT_EQ(still.deltaY, 0);
+
+  // A position set at the far ends of the range: the delta keeps the low 16
+  // bits of the difference (90 - (-2^31) and 90 - (2^31 - 1)).
+  input_.setMousePosition(INT32_MIN, INT32_MAX);
+  input_.poll();
+  MouseStateRecord far = input_.readMouse();
+  EXPECT_EQ(far.deltaX, 90);
+  EXPECT_EQ(far.deltaY, 91);
+  EXPECT_EQ(input_.mouseX(), 90);
 }
 
 TEST_F(MouseTest, HiddenPointerAddsRelativeMovementToTheProgramPosition) {

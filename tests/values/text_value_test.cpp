@@ -237,6 +237,7 @@ TEST(TextComparison, EqualityOfTwoValuesAlsoComparesLengths) {
   TextValue plain("ab"), withNul;
   withNul.appendBytes("ab\0c", 4);
   EXPECT_FALSE(plain == withNul);
+  EXPECT_TRUE(plain != withNul);
   EXPECT_TRUE(withNul == "ab");  // a byte string sees only the bytes before the NUL
   EXPECT_EQ(compare(withNul, plain), 0);
 }

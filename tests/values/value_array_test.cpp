@@ -147,6 +147,27 @@ TEST(ArrayRedimension, KeepsTheElementsInsideBothShapes) {
   EXPECT_EQ(column(2, 1), 0);
 }
 
+TEST(ArrayRedimension, SizeZeroBeforeALaterSizeKeepsEveryElement) {
+  // In a (3, 0, 2) shape every third index names the same place as index 0,
+  // so that place is met twice while the elements are carried over.
+  ValueArray<TextValue> names;
+  NumberArray numbers;
+  dimension(names, 3, 0, 2, 0);
+  dimension(numbers, 3, 0, 2, 0);
+  for (int32_t i = 0; i < 3; ++i) {
+    names(i) = integerText(i);
+    numbers(i) = i;
+  }
+  redimension(names, 4, 0, 2, 0);
+  EXPECT_EQ(texts(names), (std::vector<std::string>{"0", "1", "2", ""}));
+  EXPECT_EQ(names(1, 0, 1), TextValue("1"));
+  removeElement(names, 0);
+  removeElement(numbers, 0);
+  EXPECT_EQ(texts(names), (std::vector<std::string>{"1", "2", ""}));
+  EXPECT_EQ(numbers(0), 1);
+  EXPECT_EQ(numbers(1, 0, 1), 2);
+}
+
 TEST(ArrayAppendRemove, OneDimensionalArraysGrowAndShrink) {
   ValueArray<Glyph> glyphs;
   appendElement(glyphs, Glyph{1, 1, 7});  // never dimensioned before
