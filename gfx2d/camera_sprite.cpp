@@ -41,13 +41,7 @@ void drawSpriteFacingCamera(int32_t slotNumber, float x, float y, float z, float
   renderer->sprites.bindSlotTextures(slotNumber, -1, false, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glVertexPointer(3, GL_FLOAT, TextVertexBuffer::stride, buffer.data());
-  glTexCoordPointer(2, GL_FLOAT, TextVertexBuffer::stride, buffer.data() + 3);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, buffer.count);
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  drawTexturedVertices(buffer, GL_TRIANGLE_FAN);
 }
 
 }  // namespace vxl

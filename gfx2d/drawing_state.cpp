@@ -19,6 +19,16 @@ const SpriteSlot* slotForDrawing(OpenGLDodureda& renderer, int32_t slot) {
   return isSlotNumber(slot) ? &renderer.sprites.slot(slot) : nullptr;
 }
 
+void drawTexturedVertices(const TextVertexBuffer& buffer, unsigned mode) {
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(3, GL_FLOAT, TextVertexBuffer::stride, buffer.storage.get());
+  glTexCoordPointer(2, GL_FLOAT, TextVertexBuffer::stride, buffer.storage.get() + 3);
+  glDrawArrays(mode, 0, buffer.count);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
 void applySmoothing(const OpenGLDodureda& renderer) {
   const GLint filter = renderer.smoothing ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

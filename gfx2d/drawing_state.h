@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "gfx2d/vertex_list.h"
+
 namespace vxl {
 
 class OpenGLDodureda;
@@ -21,6 +23,10 @@ void applySmoothing(const OpenGLDodureda& renderer);
 
 // The commands' alpha mode, shared with the fade and present-frame.
 void applyAlphaMode(OpenGLDodureda& renderer, float mode);
+
+// Draws the text vertex buffer (position and texture coordinates) with one
+// vertex-array call as primitives of `mode` (GL_QUADS, GL_TRIANGLE_FAN, ...).
+void drawTexturedVertices(const TextVertexBuffer& buffer, unsigned mode);
 
 // Draws background tile set `set` (0 is the background image) from the top
 // left of the viewport.

@@ -56,16 +56,6 @@ void putVertex(TextVertexBuffer& buffer, const double position[3], float s, floa
   out[4] = t;
 }
 
-void drawTextQuads(TextVertexBuffer& buffer) {
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glVertexPointer(3, GL_FLOAT, TextVertexBuffer::stride, buffer.data());
-  glTexCoordPointer(2, GL_FLOAT, TextVertexBuffer::stride, buffer.data() + 3);
-  glDrawArrays(GL_QUADS, 0, buffer.count);
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-}
-
 // Four vertices a glyph stay countable in the buffer's 32-bit count; glyphs
 // beyond would lie billions of pixels along the line.
 constexpr uint32_t maxGlyphsPerCall = (INT32_MAX - 1024) / 4;
@@ -128,7 +118,7 @@ void printSizedSceneText(OpenGLDodureda& renderer, int32_t font, const TextValue
   double base[3] = {x - half * right[0], y - half * right[1], z - half * right[2]};
   TextVertexBuffer& buffer = textVertexBuffer();
   writeGlyphs(buffer, cells, text, base, right, up);
-  drawTextQuads(buffer);
+  drawTexturedVertices(buffer, GL_QUADS);
 }
 
 void printProjectedSceneText(OpenGLDodureda& renderer, int32_t font, const TextValue& text, double x, double y,
@@ -185,7 +175,7 @@ void printText(int32_t font, const TextValue& text, double x, double y, double z
   const double rise[3] = {0, -static_cast<double>(grid.cellHeight), 0};
   TextVertexBuffer& buffer = textVertexBuffer();
   writeGlyphs(buffer, cells, text, pen, advance, rise);
-  drawTextQuads(buffer);
+  drawTexturedVertices(buffer, GL_QUADS);
 }
 
 void printText3D(int32_t font, const TextValue& text, double x, double y, double z, double size) {
