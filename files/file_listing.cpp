@@ -1,20 +1,20 @@
 // Directory listings with a wildcard filter, and splitting a text into words.
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <vxl/files.h>
 #include <vxl/values.h>
 
-#include "files/text_stores.h"
-#include <cstring>
-
+#include "files/ascii_case.h"
 #include "platform/file_system.h"
 
 namespace vxl {
 
 namespace {
 
-bool sameLetter(char a, char b) {
-  return compareIgnoringAsciiCase(std::string_view(&a, 1), std::string_view(&b, 1)) == 0;
-}
+bool sameLetter(char a, char b) { return asciiLower(a) == asciiLower(b); }
 
 double orderIgnoringCase(const TextValue& a, const TextValue& b) {
   return compareIgnoringAsciiCase(a.c_str(), b.c_str());

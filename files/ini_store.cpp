@@ -4,6 +4,7 @@
 #include <vxl/files.h>
 
 #include "core/errors.h"
+#include "files/ascii_case.h"
 #include "files/byte_stream.h"
 #include "files/pack_resolver.h"
 #include "files/text_stores.h"
@@ -62,17 +63,6 @@ std::string readWholeFile(std::string_view name) {
 }
 
 }  // namespace
-
-int compareIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
-    if (x != y) return x - y;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
 
 std::vector<IniSection> parseIni(std::string_view text) {
   std::vector<IniSection> sections;

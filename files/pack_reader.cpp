@@ -31,17 +31,6 @@ std::string_view bareFileName(std::string_view name) {
   return cut == std::string_view::npos ? name : name.substr(cut + 1);
 }
 
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
-    if (x != y) return false;
-  }
-  return true;
-}
-
 PackReader::Status PackReader::open(std::string_view packName) {
   if (!stream_.open(packName) || stream_.size() < kPackTrailerSize) return Status::notAPack;
   uint8_t trailer[kPackTrailerSize];

@@ -51,6 +51,5 @@ class PackReader {
 
 // The part of a name after its last "/" or "\".
 std::string_view bareFileName(std::string_view name);
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 }  // namespace vxl

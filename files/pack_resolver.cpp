@@ -1,5 +1,6 @@
 #include "files/pack_resolver.h"
 
+#include "files/ascii_case.h"
 #include "files/pack_reader.h"
 #include "platform/file_system.h"
 #include "platform/process.h"

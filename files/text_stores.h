@@ -24,8 +24,4 @@ void writeBackTextStores();
 void writeBackIniStore();
 void writeBackLineStore();
 
-// Case-insensitive ASCII comparison (negative, 0, positive), as file names
-// and INI keys are compared.
-int compareIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 }  // namespace vxl

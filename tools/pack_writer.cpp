@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "files/ascii_case.h"
 #include "files/pack_reader.h"
 
 namespace vxl {
