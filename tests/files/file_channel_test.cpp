@@ -28,17 +28,11 @@ namespace {
       },                                                                                               \
       ::testing::ExitedWithCode(0), "runtime error " #code "\n")
 
-class FileChannels : public test::ScratchDirectory {
+class FileChannels : public test::ScratchWorkingDirectory {
  protected:
-  void SetUp() override {
-    ScratchDirectory::SetUp();
-    std::filesystem::current_path(root_);
-    runtime.errorCode = 0;
-  }
   void TearDown() override {
     closeAllChannels();
-    destroyPackResolvers();
-    ScratchDirectory::TearDown();
+    ScratchWorkingDirectory::TearDown();
   }
 };
 

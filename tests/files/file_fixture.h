@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/runtime_state.h"
+#include "files/pack_resolver.h"
+
 namespace vxl::test {
 
 class ScratchDirectory : public ::testing::Test {
@@ -62,6 +65,21 @@ class ScratchDirectory : public ::testing::Test {
   }
 
   std::filesystem::path root_;
+};
+
+// The scratch directory as the working directory of the commands under test,
+// with a clear error code; the resolvers they created are released after.
+class ScratchWorkingDirectory : public ScratchDirectory {
+ protected:
+  void SetUp() override {
+    ScratchDirectory::SetUp();
+    std::filesystem::current_path(root_);
+    runtime.errorCode = 0;
+  }
+  void TearDown() override {
+    destroyPackResolvers();
+    ScratchDirectory::TearDown();
+  }
 };
 
 // Bytes that compress somewhat, like real media: runs mixed with noise.

@@ -18,18 +18,7 @@ std::vector<std::string> texts(ValueArray<TextValue>& array) {
   return result;
 }
 
-class TextStores : public test::ScratchDirectory {
- protected:
-  void SetUp() override {
-    ScratchDirectory::SetUp();
-    std::filesystem::current_path(root_);
-    runtime.errorCode = 0;
-  }
-  void TearDown() override {
-    destroyPackResolvers();
-    ScratchDirectory::TearDown();
-  }
-};
+using TextStores = test::ScratchWorkingDirectory;
 
 TEST(IniParsing, Rules) {
   struct Case {
