@@ -57,9 +57,9 @@ void appendLogLine(const char* text) {
 
 namespace {
 
-void appendLogNumber(int32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
+void appendLogNumber(int64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
   appendLogLine(text);
 }
 
@@ -84,7 +84,7 @@ void endProgram() {
   if (runtime.settings.debugMode && !runtime.quitHookCalled) {
     appendLogLine("-End On Line");
     appendLogNumber(runtime.errorCode);
-    appendLogNumber(runtime.errorLine - 1);
+    appendLogNumber(int64_t{runtime.errorLine} - 1);  // no overflow at the smallest line
     appendLogNumber(runtime.currentLine);
     appendLogNumber(runtime.currentModule);
   }
