@@ -11,7 +11,7 @@
 #include "app/glyph_rain.h"
 #include "core/renderer.h"
 #include "core/runtime_state.h"
-#include "core/startup.h"
+#include "runtime/startup.h"
 
 namespace {
 

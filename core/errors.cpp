@@ -55,59 +55,15 @@ void appendLogLine(const char* text) {
   }
 }
 
-namespace {
-
 void appendLogNumber(int64_t value) {
   char text[24];
   std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
   appendLogLine(text);
 }
 
-// The quit hook runs at most once, whichever way the program ends, so that
-// ending the program again from inside the hook goes straight to shutdown.
-void runQuitHookOnce() {
-  if (runtime.quitHookCalled) return;
-  runtime.quitHookCalled = true;
-  if (UserFunctionPointer hook = lookupUserFunction("VXL_ON_QUIT")) hook();
-}
-
-}  // namespace
-
 void raiseRuntimeError(int32_t code) {
   setErrorCode(code);
   endProgram();
-}
-
-void endProgram() {
-  // Ending again from inside the quit hook goes straight on to shutdown: the
-  // report of the first ending stands.
-  if (runtime.settings.debugMode && !runtime.quitHookCalled) {
-    appendLogLine("-End On Line");
-    appendLogNumber(runtime.errorCode);
-    appendLogNumber(int64_t{runtime.errorLine} - 1);  // no overflow at the smallest line
-    appendLogNumber(runtime.currentLine);
-    appendLogNumber(runtime.currentModule);
-  }
-  runQuitHookOnce();
-  shutdown();
-  // The desktop needs no repaint here: the window system redraws what the
-  // closed window covered.
-  std::fflush(nullptr);
-  std::exit(0);
-}
-
-void endRun() {
-  runtime.errorLine = runtime.currentLine;
-  runtime.errorCode = 0;
-  endProgram();
-}
-
-void endAndRun(const TextValue& commandLine) {
-  runQuitHookOnce();
-  shutdown();
-  platform::startProcess(commandLine.c_str());
-  std::fflush(nullptr);
-  std::exit(0);
 }
 
 }  // namespace vxl

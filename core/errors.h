@@ -19,7 +19,8 @@ const char* errorCodeText(int32_t code);
 // Sets the code and ends the program (exit code 0). Never returns.
 [[noreturn]] void raiseRuntimeError(int32_t code);
 
-// Debugger report, the quit hook once, shutdown(), exit(0).
+// Debugger report, the quit hook once, shutdown(), exit(0). Defined by the
+// runtime layer (runtime/end_program.cpp), which orchestrates the shutdown.
 [[noreturn]] void endProgram();
 
 // "ErrorLog.txt" in the temporary folder.
@@ -28,9 +29,11 @@ std::string errorLogPath();
 // Appends text and CR LF to the error log; silently drops the line when the
 // file cannot be opened in five attempts.
 void appendLogLine(const char* text);
+// Appends a whole number as one log line.
+void appendLogNumber(int64_t value);
 
 // Releases every runtime object in the shutdown order; a second call finds
-// nothing left to release.
+// nothing left to release. Defined by the runtime layer (runtime/shutdown.cpp).
 void shutdown();
 
 }  // namespace vxl

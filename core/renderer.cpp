@@ -231,6 +231,10 @@ void OpenGLDodureda::resize(int32_t width, int32_t height) {
   resetProjection(0, 0, 0, 0);
 }
 
+// Nothing is batched or cached yet: the 2D commands set their GL state on
+// every call.
+void OpenGLDodureda::syncGlState() {}
+
 double OpenGLDodureda::swapAndWait(void (*hook)()) {
   // Seam: an active offscreen drawing target is ended here (leaveSurface).
   platform::swapBuffers(window);

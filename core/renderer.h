@@ -35,6 +35,12 @@ class OpenGLDodureda {
   // pumping messages through `hook`. Returns the milliseconds spent plus 1.
   double swapAndWait(void (*hook)());
 
+  // Draws whatever 2D drawing is still batched and forgets the GL state the
+  // 2D commands cache. Call before reading pixels, before changing GL state
+  // outside the 2D commands (3D engine, shaders, surfaces, a user program's
+  // own GL calls) and before presenting.
+  void syncGlState();
+
   // Clears every sprite slot and background tile set, deleting their textures
   // while the context is alive (used on destruction and when a multisampled
   // format replaces the context).

@@ -1,7 +1,7 @@
 #pragma once
 // The one global record of runtime state. It owns every runtime object for
 // the life of the process; start-up creates them in a fixed order and the
-// shutdown sequence releases them in another (core/shutdown.cpp).
+// shutdown sequence releases them in another (runtime/shutdown.cpp).
 
 #include <cstdint>
 

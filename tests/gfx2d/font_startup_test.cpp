@@ -9,7 +9,7 @@
 
 #include "core/renderer.h"
 #include "core/runtime_state.h"
-#include "core/startup.h"
+#include "runtime/startup.h"
 #include "gfx2d/font.h"
 
 namespace vxl {

@@ -1,7 +1,7 @@
 #include "core/errors.h"
 #include "core/renderer.h"
 #include "core/runtime_state.h"
-#include "core/startup.h"
+#include "runtime/startup.h"
 #include "files/file_channels.h"
 #include "files/pack_resolver.h"
 #include "files/text_stores.h"

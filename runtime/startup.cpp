@@ -13,7 +13,7 @@
 #include "core/message_pump.h"
 #include "core/renderer.h"
 #include "core/runtime_state.h"
-#include "core/startup.h"
+#include "runtime/startup.h"
 #include "files/pack_resolver.h"
 #include "gfx2d/font.h"
 #include "input/input_devices.h"
