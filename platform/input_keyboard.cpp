@@ -154,6 +154,10 @@ int scancodeForKeyCode(int code) {
   return kTables.scancodeOfCode[code];
 }
 
+int keyCodeForKeyName(const char* name) {
+  return name != nullptr ? keyCodeForScancode(SDL_GetScancodeFromName(name)) : 0;
+}
+
 int layoutCharacter(int code, bool shifted) {
   SDL_Scancode scancode = static_cast<SDL_Scancode>(scancodeForKeyCode(code));
   if (scancode == SDL_SCANCODE_UNKNOWN) return 0;

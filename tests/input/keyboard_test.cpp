@@ -11,6 +11,7 @@
 
 #include "input_fixture.h"
 #include "platform/input_keyboard.h"
+#include <vxl/input.h>
 
 namespace vxl::testing {
 namespace {
@@ -37,6 +38,59 @@ TEST(KeyMap, EveryRequiredCodeHasItsOwnKey) {
   EXPECT_EQ(scancodes.size(), kRequiredCodes.size());
   EXPECT_EQ(platform::scancodeForKeyCode(0), 0);
   EXPECT_EQ(platform::scancodeForKeyCode(255), 0);
+}
+
+// Each key name of <vxl/input.h> is the code the mapping gives the key the
+// platform knows by that name ("#n": the USB usage number of a key the
+// platform leaves unnamed), and every key the mapping knows has a name.
+TEST(KeyMap, KeyNamesAreTheCodesOfTheirKeys) {
+  struct Named { int code; const char* key; };
+  const Named names[] = {
+      {keyEscape, "Escape"}, {key1, "1"}, {key2, "2"}, {key3, "3"}, {key4, "4"}, {key5, "5"}, {key6, "6"},
+      {key7, "7"}, {key8, "8"}, {key9, "9"}, {key0, "0"}, {keyMinus, "-"}, {keyEquals, "="},
+      {keyBackspace, "Backspace"}, {keyTab, "Tab"}, {keyQ, "Q"}, {keyW, "W"}, {keyE, "E"}, {keyR, "R"},
+      {keyT, "T"}, {keyY, "Y"}, {keyU, "U"}, {keyI, "I"}, {keyO, "O"}, {keyP, "P"}, {keyLeftBracket, "["},
+      {keyRightBracket, "]"}, {keyEnter, "Return"}, {keyLeftControl, "Left Ctrl"}, {keyA, "A"}, {keyS, "S"},
+      {keyD, "D"}, {keyF, "F"}, {keyG, "G"}, {keyH, "H"}, {keyJ, "J"}, {keyK, "K"}, {keyL, "L"},
+      {keySemicolon, ";"}, {keyApostrophe, "'"}, {keyGrave, "`"}, {keyLeftShift, "Left Shift"},
+      {keyBackslash, "\\"}, {keyZ, "Z"}, {keyX, "X"}, {keyC, "C"}, {keyV, "V"}, {keyB, "B"}, {keyN, "N"},
+      {keyM, "M"}, {keyComma, ","}, {keyPeriod, "."}, {keySlash, "/"}, {keyRightShift, "Right Shift"},
+      {keyKeypadMultiply, "Keypad *"}, {keyLeftAlt, "Left Alt"}, {keySpace, "Space"},
+      {keyCapsLock, "CapsLock"}, {keyF1, "F1"}, {keyF2, "F2"}, {keyF3, "F3"}, {keyF4, "F4"}, {keyF5, "F5"},
+      {keyF6, "F6"}, {keyF7, "F7"}, {keyF8, "F8"}, {keyF9, "F9"}, {keyF10, "F10"}, {keyNumLock, "Numlock"},
+      {keyScrollLock, "ScrollLock"}, {keyKeypad7, "Keypad 7"}, {keyKeypad8, "Keypad 8"},
+      {keyKeypad9, "Keypad 9"}, {keyKeypadMinus, "Keypad -"}, {keyKeypad4, "Keypad 4"},
+      {keyKeypad5, "Keypad 5"}, {keyKeypad6, "Keypad 6"}, {keyKeypadPlus, "Keypad +"},
+      {keyKeypad1, "Keypad 1"}, {keyKeypad2, "Keypad 2"}, {keyKeypad3, "Keypad 3"}, {keyKeypad0, "Keypad 0"},
+      {keyKeypadPeriod, "Keypad ."}, {keyNonUsBackslash, "#100"}, {keyF11, "F11"}, {keyF12, "F12"},
+      {keyF13, "F13"}, {keyF14, "F14"}, {keyF15, "F15"}, {keyKana, "#136"}, {keyRo, "#135"},
+      {keyConvert, "#138"}, {keyNoConvert, "#139"}, {keyYen, "#137"}, {keyKeypadComma, "Keypad ,"},
+      {keyBack, "AC Back"}, {keyKeypadEquals, "Keypad ="}, {keyPreviousTrack, "AudioPrev"},
+      {keyKanji, "#145"}, {keyStop, "Stop"}, {keyNextTrack, "AudioNext"}, {keyKeypadEnter, "Keypad Enter"},
+      {keyRightControl, "Right Ctrl"}, {keyMute, "Mute"}, {keyCalculator, "Calculator"},
+      {keyPlayPause, "AudioPlay"}, {keyMediaStop, "AudioStop"}, {keyVolumeDown, "VolumeDown"},
+      {keyVolumeUp, "VolumeUp"}, {keyWebHome, "AC Home"}, {keyKeypadDivide, "Keypad /"},
+      {keyPrintScreen, "PrintScreen"}, {keyRightAlt, "Right Alt"}, {keyPause, "Pause"}, {keyHome, "Home"},
+      {keyUp, "Up"}, {keyPageUp, "PageUp"}, {keyLeft, "Left"}, {keyRight, "Right"}, {keyEnd, "End"},
+      {keyDown, "Down"}, {keyPageDown, "PageDown"}, {keyInsert, "Insert"}, {keyDelete, "Delete"},
+      {keyLeftWindows, "Left GUI"}, {keyRightWindows, "Right GUI"}, {keyMenu, "Application"},
+      {keyPower, "Power"}, {keySleep, "Sleep"}, {keyWebSearch, "AC Search"},
+      {keyWebFavorites, "AC Bookmarks"}, {keyWebRefresh, "AC Refresh"}, {keyWebStop, "AC Stop"},
+      {keyWebForward, "AC Forward"}, {keyMyComputer, "Computer"}, {keyMail, "Mail"},
+      {keyMediaSelect, "MediaSelect"},
+  };
+  std::set<int> named;
+  for (const Named& n : names) {
+    const int mapped = n.key[0] == '#' && n.key[1] != '\0' ? platform::keyCodeForScancode(std::atoi(n.key + 1))
+                                                            : platform::keyCodeForKeyName(n.key);
+    EXPECT_EQ(n.code, mapped) << "key \"" << n.key << "\"";
+    EXPECT_TRUE(named.insert(n.code).second) << "two names for code " << n.code;
+  }
+  for (int code = 0; code < 256; ++code) {
+    if (platform::scancodeForKeyCode(code) != 0) {
+      EXPECT_TRUE(named.count(code)) << "key code " << code << " has no name";
+    }
+  }
 }
 
 using KeyboardTest = InputTest;
