@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -106,16 +107,105 @@ TEST_F(KeyboardTest, CharacterKeysSitWhereThePcLayoutHasThem) {
       // No character: Escape, Backspace, Tab, Enter, arrows, Delete.
       {1, 0}, {14, 0}, {15, 0}, {28, 0}, {200, 0}, {211, 0},
   };
+  platform::KeyModifiers numLock;
+  numLock.numLock = true;  // the keypad's digits
   for (const Case& c : cases)
-    EXPECT_EQ(platform::layoutCharacter(c.code), c.character) << "key code " << c.code;
+    EXPECT_EQ(platform::layoutCharacter(c.code, numLock), c.character) << "key code " << c.code;
 
   // With Shift: the layout's second level ('A' for "a", '!' for "1").
   const Case shifted[] = {
       {2, '!'}, {3, '@'}, {11, ')'}, {12, '_'}, {13, '+'}, {30, 'A'}, {39, ':'}, {40, '"'},
-      {41, '~'}, {43, '|'}, {51, '<'}, {53, '?'}, {57, ' '}, {71, '7'}, {1, 0}, {200, 0},
+      {41, '~'}, {43, '|'}, {51, '<'}, {53, '?'}, {57, ' '}, {1, 0}, {200, 0},
+      {71, 0},  // Num Lock off: Home
   };
+  platform::KeyModifiers shift;
+  shift.shift = true;
   for (const Case& c : shifted)
-    EXPECT_EQ(platform::layoutCharacter(c.code, true), c.character) << "shifted key code " << c.code;
+    EXPECT_EQ(platform::layoutCharacter(c.code, shift), c.character) << "shifted key code " << c.code;
+}
+
+// Sets the test display's keyboard layout for the life of the object and
+// puts the US layout back afterwards.
+class ScopedLayout {
+ public:
+  explicit ScopedLayout(const std::string& layout) {
+    ok_ = std::system(("setxkbmap -layout " + layout).c_str()) == 0;
+  }
+  ~ScopedLayout() { std::system("setxkbmap -layout us"); }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+// The character function with AltGr, Ctrl and Num Lock, through the whole
+// path: keys held (codes in `held`, pressed in that order), then `key`.
+TEST_F(KeyboardTest, CharacterFollowsTheLayoutsModifierLevels) {
+  const int kRightAlt = keyRightAlt, kCtrl = keyLeftControl, kRightCtrl = keyRightControl, kShift = keyLeftShift;
+  struct Case {
+    const char* layout;
+    std::vector<int> held;
+    int key;
+    bool numLock;
+    int expected;
+  };
+  const Case cases[] = {
+      {"us", {}, keyQ, false, 'q'},
+      {"us", {kRightAlt}, keyQ, false, 'q'},           // right Alt is plain Alt here
+      {"us", {kShift}, key2, false, '@'},
+      {"us", {kCtrl}, keyC, false, 0},                 // a control character: none
+      {"us", {kRightCtrl}, keyC, false, 0},
+      {"us", {kCtrl}, keyH, false, 8},
+      {"us", {kCtrl}, keyJ, false, 10},
+      {"us", {kCtrl}, keyM, false, 0},
+      {"us", {kCtrl}, key1, false, 0},
+      {"us", {kCtrl, kShift}, keyA, false, 0},
+      {"de", {}, keyQ, false, 'q'},
+      {"de", {}, keyY, false, 'z'},
+      {"de", {kRightAlt}, keyQ, false, '@'},           // AltGr level
+      {"de", {kRightAlt}, key7, false, '{'},
+      {"de", {kRightAlt}, key8, false, '['},
+      {"de", {kRightAlt}, keyMinus, false, '\\'},
+      {"de", {kRightAlt}, keyNonUsBackslash, false, '|'},
+      {"de", {kRightAlt}, keyE, false, 0},              // the euro sign is not ASCII
+      {"de", {kShift}, key2, false, '"'},
+      {"de", {kShift}, key7, false, '/'},
+      {"de", {kCtrl}, keyC, false, 0},
+      {"de", {kCtrl}, keyH, false, 8},
+      // The keypad: navigation keys with Num Lock off, digits with it on;
+      // its operators type either way.
+      {"us", {}, keyKeypad7, false, 0},
+      {"us", {}, keyKeypad0, false, 0},
+      {"us", {}, keyKeypadPeriod, false, 0},
+      {"us", {}, keyKeypad7, true, '7'},
+      {"us", {}, keyKeypad0, true, '0'},
+      {"us", {}, keyKeypadPeriod, true, '.'},
+      {"us", {}, keyKeypadPlus, false, '+'},
+      {"us", {}, keyKeypadMultiply, false, '*'},
+      {"us", {}, keyKeypadDivide, false, '/'},
+      {"de", {}, keyKeypad5, false, 0},
+      {"de", {}, keyKeypad5, true, '5'},
+  };
+  std::string current;
+  std::unique_ptr<ScopedLayout> layout;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " key " + std::to_string(c.key));
+    if (current != c.layout) {
+      layout.reset();
+      layout = std::make_unique<ScopedLayout>(c.layout);
+      ASSERT_TRUE(layout->ok()) << "setxkbmap " << c.layout;
+      current = c.layout;
+    }
+    platform::injectNumLock(c.numLock);
+    for (int code : c.held) press(code);
+    EXPECT_EQ(input_.readCharacter(), 0) << "the modifiers alone";
+    press(c.key);
+    EXPECT_EQ(input_.readCharacter(), c.expected);
+    release(c.key);
+    for (int code : c.held) release(code);
+    input_.readCharacter();  // re-arms with every key up
+  }
+  platform::injectNumLock(false);
 }
 
 TEST_F(KeyboardTest, StateChangesOnlyWhenSampled) {
