@@ -168,8 +168,11 @@ inline constexpr int keyMediaSelect = 237;
 double keyState(double code);
 // The character of the key just pressed, in the current keyboard layout:
 // once per press, empty while the same key stays down or when there is none.
-// Shift gives the layout's shifted symbols ('A', '!'), Caps Lock upper-case
-// letters; Backspace gives 8, Enter 10.
+// Shift gives the layout's shifted symbols ('A', '!'), AltGr its third level
+// ('@' for AltGr+Q on a German layout), Caps Lock upper-case letters;
+// Backspace gives 8, Enter 10. Ctrl+letter gives none, except Ctrl+H (8) and
+// Ctrl+J (10); the keypad types digits only while Num Lock is on. Only
+// characters 32..127, 8 and 10 are given.
 TextValue keyCharacter();
 // 1 when keyCharacter() gives a new character (which is consumed), else 0.
 double anyKey();
