@@ -56,8 +56,9 @@ run_game() {
   done
   [[ -n "$window" ]] || { kill "$pid"; cat "$work/run.log"; fail "$program opened no window"; }
   sleep 0.5
-  local green
-  green=$(import -window "$window" -format '%[fx:mean.g]' info:)
+  # The box starts at (150, 110), 20 x 20: its middle pixel.
+  local pixel
+  pixel=$(import -window "$window" -crop 1x1+160+120 +repage -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
   xdotool windowfocus "$window"
   sleep 0.2
   xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
@@ -65,9 +66,8 @@ run_game() {
   kill "$pid" 2>/dev/null && fail "$program did not end on Escape"
   wait "$pid" || status=$?
   [[ $status -eq 0 ]] || fail "$program ended with exit code $status"
-  # The 20 x 20 box is about 0.5 % of the 320 x 240 window.
-  awk -v g="$green" 'BEGIN { exit !(g > 0.002) }' || fail "$program drew no green box (mean green $green)"
-  echo "$program: window drawn (mean green $green), exit code 0"
+  [[ "$pixel" == "0 255 0" ]] || fail "$program drew no green box (pixel $pixel)"
+  echo "$program: green box drawn, exit code 0"
 }
 run_game "$game/build/game"
 run_game "$work/game_pc"
