@@ -6,6 +6,8 @@
 #include <X11/keysym.h>
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <cstring>
 
 namespace vxl::platform {
@@ -157,8 +159,7 @@ Display* focusDisplay() {
   return info.info.x11.display;
 }
 
-// The X keyboard map, fetched afresh for each lookup so that a layout
-// switched while the program runs (setxkbmap) takes effect at once.
+// The X keyboard map of one display.
 class KeyboardMap {
  public:
   explicit KeyboardMap(Display* display) : display_(display) {
@@ -230,6 +231,36 @@ class KeyboardMap {
   XkbDescPtr xkb_ = nullptr;
 };
 
+// The map is kept until the window system reports a new one (a layout
+// switched while the program runs, setxkbmap): SDL turns that report into a
+// keymap-changed event, counted here as events are pumped.
+std::atomic<unsigned> keymapChanges{0};
+
+int SDLCALL countKeymapChange(void*, SDL_Event* event) {
+  if (event->type == SDL_KEYMAPCHANGED) ++keymapChanges;
+  return 0;
+}
+
+const KeyboardMap* currentKeyboardMap() {
+  static std::unique_ptr<KeyboardMap> cached;
+  static Display* cachedDisplay = nullptr;
+  static unsigned cachedChanges = 0;
+  static bool watching = false;
+  Display* display = focusDisplay();
+  if (display == nullptr) return nullptr;
+  if (!watching) {
+    SDL_AddEventWatch(countKeymapChange, nullptr);
+    watching = true;
+  }
+  const unsigned changes = keymapChanges.load();
+  if (!cached || display != cachedDisplay || changes != cachedChanges) {
+    cached = std::make_unique<KeyboardMap>(display);
+    cachedDisplay = display;
+    cachedChanges = changes;
+  }
+  return cached->valid() ? cached.get() : nullptr;
+}
+
 // Without the window system's map: the key's unshifted symbol, letters
 // following Shift, keypad digits following Num Lock.
 int fallbackCharacter(SDL_Scancode scancode, const KeyModifiers& m) {
@@ -275,13 +306,10 @@ int layoutCharacter(int code, const KeyModifiers& modifiers) {
   const char* name = characterKeyName(code);
   if (scancode == SDL_SCANCODE_UNKNOWN || name == nullptr) return 0;
   int character = -1;
-  if (Display* display = focusDisplay()) {
-    KeyboardMap map(display);
-    if (map.valid()) {
-      const KeyCode kc = map.keycode(name);
-      const unsigned group = map.group();
-      character = kc != 0 ? characterOfSymbol(map.symbol(kc, map.modifierMask(modifiers, group), group)) : 0;
-    }
+  if (const KeyboardMap* map = currentKeyboardMap()) {
+    const KeyCode kc = map->keycode(name);
+    const unsigned group = map->group();
+    character = kc != 0 ? characterOfSymbol(map->symbol(kc, map->modifierMask(modifiers, group), group)) : 0;
   }
   if (character < 0) character = fallbackCharacter(scancode, modifiers);
   return keepable(applyControl(character, modifiers.control));
