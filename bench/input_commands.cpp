@@ -41,6 +41,17 @@ void BM_CharacterWithKeyHeld(benchmark::State& state) {
 }
 BENCHMARK(BM_CharacterWithKeyHeld);
 
+// A held letter is looked up in the window system's keyboard map, kept until
+// the window system reports a new layout, with the current layout group read
+// on every call.
+void BM_CharacterWithLetterHeld(benchmark::State& state) {
+  if (!startInput()) return state.SkipWithError("no display");
+  platform::injectKey(runtime.input->window(), keyA, true);
+  for (auto _ : state) benchmark::DoNotOptimize(keyCharacter());
+  platform::injectKey(runtime.input->window(), keyA, false);
+}
+BENCHMARK(BM_CharacterWithLetterHeld);
+
 void BM_MouseAxis(benchmark::State& state) {
   if (!startInput()) return state.SkipWithError("no display");
   for (auto _ : state) benchmark::DoNotOptimize(mouseAxis(0));

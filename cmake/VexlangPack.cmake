@@ -19,10 +19,17 @@ function(vexlang_append_pack target)
   if(PACK_BEST)
     set(level "--best")
   endif()
-  add_dependencies(${target} vxlpack)
+  # In the runtime's own tree the pack builder is built first; an installed
+  # runtime brings it as Vexlang::vxlpack.
+  if(TARGET Vexlang::vxlpack)
+    set(tool Vexlang::vxlpack)
+  else()
+    set(tool vxlpack)
+    add_dependencies(${target} vxlpack)
+  endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND $<TARGET_FILE:vxlpack> append ${level} $<TARGET_FILE:${target}> ${files}
+    COMMAND $<TARGET_FILE:${tool}> append ${level} $<TARGET_FILE:${target}> ${files}
     COMMENT "Appending a pack of ${PACK_FILES} to ${target}"
     VERBATIM)
 endfunction()

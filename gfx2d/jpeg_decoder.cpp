@@ -1,5 +1,6 @@
 // JPEG pictures through libjpeg, read from memory. The library's fatal errors
-// come back here through a long jump, so a broken file only fails the load.
+// come back here through a long jump, so a broken file only fails the load;
+// its warnings (data ending early, corrupt entropy data) do not.
 
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 
@@ -28,19 +29,30 @@ struct JpegErrors {
 void discardMessage(j_common_ptr) {}
 
 // The source manager hands libjpeg the whole buffer at once; asking for more
-// means the data ended early, which fails the load.
+// means the data ended early (a cut file, an interrupted download). Like
+// libjpeg's own memory source, answer with an end-of-image marker and a
+// warning: the rows decoded so far are kept and the rest comes out flat,
+// while a file cut before its image data still fails in the header.
 void noSourceAction(j_decompress_ptr) {}
 
+const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
+
 boolean dataEndedEarly(j_decompress_ptr info) {
-  ERREXIT(info, JERR_INPUT_EOF);
-  return FALSE;
+  WARNMS(info, JWRN_JPEG_EOF);
+  info->src->next_input_byte = kEndOfImage;
+  info->src->bytes_in_buffer = sizeof kEndOfImage;
+  return TRUE;
 }
 
 void skipData(j_decompress_ptr info, long count) {
   jpeg_source_mgr* source = info->src;
   if (count <= 0) return;
-  const size_t skip = static_cast<size_t>(count);
-  if (skip > source->bytes_in_buffer) dataEndedEarly(info);
+  size_t skip = static_cast<size_t>(count);
+  if (skip > source->bytes_in_buffer) {
+    // Skipping past the end lands on the inserted marker.
+    dataEndedEarly(info);
+    return;
+  }
   source->next_input_byte += skip;
   source->bytes_in_buffer -= skip;
 }

@@ -22,14 +22,15 @@ int32_t addSaturated(int32_t position, int16_t step) {
   return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
-// The character a key gives in the current layout, Shift included: 0 = none.
-int characterOfKey(int code, bool shift) {
+// The character a key gives in the current layout with the modifiers held:
+// 0 = none.
+int characterOfKey(int code, const platform::KeyModifiers& modifiers) {
   switch (code) {
     case 14: return 8;             // Backspace
     case 28: case 156: return 10;  // Enter, keypad Enter
     case 29: case 42: case 54: case 56: case 58: case 69: case 221:
       return 0;                    // modifiers, locks and the menu key
-    default: return platform::layoutCharacter(code, shift);
+    default: return platform::layoutCharacter(code, modifiers);
   }
 }
 
@@ -120,11 +121,18 @@ bool InputDevices::anyKeyDown() const {
 int InputDevices::readCharacter() {
   pollKeyboard();
   const bool shift = isKeyDown(kLeftShiftKey) || isKeyDown(kRightShiftKey);
+  platform::KeyModifiers modifiers;
+  modifiers.shift = shift;
+  modifiers.control = isKeyDown(kLeftControlKey) || isKeyDown(kRightControlKey);
+  modifiers.leftAlt = isKeyDown(kLeftAltKey);
+  modifiers.rightAlt = isKeyDown(kRightAltKey);
+  modifiers.capsLock = platform::capsLockOn();
+  modifiers.numLock = platform::numLockOn();
   int character = 0;
   for (int code = 0; code < 255 && character == 0; ++code)
-    if (isKeyDown(code)) character = characterOfKey(code, shift);
+    if (isKeyDown(code)) character = characterOfKey(code, modifiers);
   // Caps Lock makes letters upper case, and Shift does not undo it.
-  if ((shift || platform::capsLockOn()) && character >= 'a' && character <= 'z') character -= 'a' - 'A';
+  if ((shift || modifiers.capsLock) && character >= 'a' && character <= 'z') character -= 'a' - 'A';
   int folded = character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character;
   if (folded == lastCharacter_) return 0;
   lastCharacter_ = static_cast<uint8_t>(folded);

@@ -27,10 +27,13 @@ struct JoystickDevice;
 
 inline constexpr int kEscapeKey = 1;
 inline constexpr int kEnterKey = 28;
+inline constexpr int kLeftControlKey = 29;
+inline constexpr int kRightControlKey = 157;
 inline constexpr int kLeftShiftKey = 42;
 inline constexpr int kRightShiftKey = 54;
 inline constexpr int kLeftAltKey = 56;
 inline constexpr int kF4Key = 62;
+inline constexpr int kRightAltKey = 184;  // AltGr on the layouts that have it
 inline constexpr int kBackKey = 129;  // AC Back: escape-like
 inline constexpr int kMaxJoysticks = 10;
 

@@ -11,14 +11,18 @@ bool readMonotonic(timespec& ts) { return clock_gettime(CLOCK_MONOTONIC, &ts) ==
 bool queryCounterFrequency(int64_t& frequency) {
   timespec ts;
   if (!readMonotonic(ts)) return false;
-  frequency = 1000000000;
+  frequency = 1000000;
   return true;
+}
+
+int64_t counterFromMonotonic(int64_t seconds, int64_t nanoseconds) {
+  return seconds * 1000000 + nanoseconds / 1000;
 }
 
 int64_t queryCounter() {
   timespec ts;
   if (!readMonotonic(ts)) return 0;
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  return counterFromMonotonic(ts.tv_sec, ts.tv_nsec);
 }
 
 uint32_t tickCount() {

@@ -6,9 +6,13 @@
 namespace vxl::platform {
 
 // Counts per second of the high-resolution counter; false when there is none.
-// The counter runs on CLOCK_MONOTONIC in nanoseconds, so the frequency is 1e9.
+// The counter is CLOCK_MONOTONIC in microseconds (frequency 1e6): the frame
+// clock multiplies counts by 1000 in 64 bits, which wraps after 292 years of
+// uptime at this rate but after only 107 days with nanoseconds.
 bool queryCounterFrequency(int64_t& frequency);
 int64_t queryCounter();
+// The counter value of a monotonic clock reading.
+int64_t counterFromMonotonic(int64_t seconds, int64_t nanoseconds);
 
 // Milliseconds since an arbitrary start, wrapping after 2^32 like a tick count.
 uint32_t tickCount();

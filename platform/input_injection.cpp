@@ -81,6 +81,11 @@ void injectCapsLock(bool on) {
   SDL_SetModState(static_cast<SDL_Keymod>(on ? (mods | KMOD_CAPS) : (mods & ~KMOD_CAPS)));
 }
 
+void injectNumLock(bool on) {
+  const SDL_Keymod mods = SDL_GetModState();
+  SDL_SetModState(static_cast<SDL_Keymod>(on ? (mods | KMOD_NUM) : (mods & ~KMOD_NUM)));
+}
+
 void requestKeyboardFocus(void* window) {
   if (window != nullptr) SDL_SetWindowInputFocus(static_cast<SDL_Window*>(window));
 }

@@ -11,8 +11,9 @@ void injectKey(void* window, int code, bool down);  // runtime key code
 void injectMouseMotion(void* window, int32_t x, int32_t y, int32_t deltaX, int32_t deltaY);
 void injectMouseButton(void* window, int button, bool down);  // 0 left, 1 right, 2 middle
 void injectMouseWheel(void* window, int32_t steps);
-// Switches Caps Lock on or off as the keyboard's lock key would.
+// Switch Caps Lock or Num Lock on or off as the keyboard's lock keys would.
 void injectCapsLock(bool on);
+void injectNumLock(bool on);
 // Asks the window system to give the keyboard focus to `window`, as a click
 // on it would.
 void requestKeyboardFocus(void* window);

@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>
+#include <X11/keysym.h>
 
 #include <array>
+#include <atomic>
+#include <memory>
+#include <cstring>
 
 namespace vxl::platform {
 namespace {
@@ -98,48 +102,187 @@ constexpr KeyTables buildTables() {
 
 constexpr KeyTables kTables = buildTables();
 
-// Keypad keys have keycodes of their own; with Num Lock on they type these.
-int keypadCharacter(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_KP_0: return '0';
-    case SDLK_KP_1: return '1';
-    case SDLK_KP_2: return '2';
-    case SDLK_KP_3: return '3';
-    case SDLK_KP_4: return '4';
-    case SDLK_KP_5: return '5';
-    case SDLK_KP_6: return '6';
-    case SDLK_KP_7: return '7';
-    case SDLK_KP_8: return '8';
-    case SDLK_KP_9: return '9';
-    case SDLK_KP_PERIOD: return '.';
-    case SDLK_KP_DIVIDE: return '/';
-    case SDLK_KP_MULTIPLY: return '*';
-    case SDLK_KP_MINUS: return '-';
-    case SDLK_KP_PLUS: return '+';
-    case SDLK_KP_EQUALS: return '=';
-    case SDLK_KP_COMMA: return ',';
-    default: return 0;
-  }
+// Keys that can give a character, by their physical-position names in the X
+// keyboard map; the layout decides which character.
+struct NamedKey {
+  unsigned char code;
+  char name[5];
+};
+
+constexpr NamedKey kCharacterKeys[] = {
+    {2, "AE01"}, {3, "AE02"}, {4, "AE03"}, {5, "AE04"}, {6, "AE05"}, {7, "AE06"}, {8, "AE07"},
+    {9, "AE08"}, {10, "AE09"}, {11, "AE10"}, {12, "AE11"}, {13, "AE12"},
+    {16, "AD01"}, {17, "AD02"}, {18, "AD03"}, {19, "AD04"}, {20, "AD05"}, {21, "AD06"},
+    {22, "AD07"}, {23, "AD08"}, {24, "AD09"}, {25, "AD10"}, {26, "AD11"}, {27, "AD12"},
+    {30, "AC01"}, {31, "AC02"}, {32, "AC03"}, {33, "AC04"}, {34, "AC05"}, {35, "AC06"},
+    {36, "AC07"}, {37, "AC08"}, {38, "AC09"}, {39, "AC10"}, {40, "AC11"}, {41, "TLDE"},
+    {43, "BKSL"}, {44, "AB01"}, {45, "AB02"}, {46, "AB03"}, {47, "AB04"}, {48, "AB05"},
+    {49, "AB06"}, {50, "AB07"}, {51, "AB08"}, {52, "AB09"}, {53, "AB10"},
+    {55, "KPMU"}, {57, "SPCE"}, {71, "KP7"}, {72, "KP8"}, {73, "KP9"}, {74, "KPSU"},
+    {75, "KP4"}, {76, "KP5"}, {77, "KP6"}, {78, "KPAD"}, {79, "KP1"}, {80, "KP2"},
+    {81, "KP3"}, {82, "KP0"}, {83, "KPDL"}, {86, "LSGT"}, {115, "AB11"}, {125, "AE13"},
+    {126, "KPPT"}, {141, "KPEQ"}, {181, "KPDV"},
+};
+
+const char* characterKeyName(int code) {
+  for (const NamedKey& key : kCharacterKeys)
+    if (key.code == code) return key.name;
+  return nullptr;
 }
 
-// The layout's second level (Shift held) of the key that gives `unshifted`
-// on its own, read from the X keyboard map; 0 when it cannot be told (no X
-// display, or no printable ASCII character there). SDL reports only the
-// unshifted symbol of a key.
-int shiftedCharacter(SDL_Keycode unshifted) {
+// Keypad key symbols carry their character in the low seven bits, as the
+// window system's own lookup reads them (KP_7 is '7'); the navigation symbols
+// of the same keys (KP_Home, KP_Delete) read as control characters: none.
+int characterOfSymbol(KeySym symbol) {
+  if (symbol >= 32 && symbol <= 126) return static_cast<int>(symbol);
+  if (symbol >= XK_KP_Space && symbol <= XK_KP_Equal) return static_cast<int>(symbol & 0x7F);
+  return 0;  // Latin-1 above 127, other scripts, function and dead keys
+}
+
+// Control makes letters (and @ [ \ ] ^ _ `) control characters, of which the
+// character function keeps 8 and 10; other keys give none with Control.
+int applyControl(int character, bool control) {
+  if (!control) return character;
+  return character >= '@' && character <= '~' ? character & 0x1F : 0;
+}
+
+int keepable(int character) {
+  return character == 8 || character == 10 || (character >= 32 && character <= 127) ? character : 0;
+}
+
+Display* focusDisplay() {
   SDL_Window* focus = SDL_GetKeyboardFocus();
-  if (focus == nullptr) return 0;
+  if (focus == nullptr) return nullptr;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(focus, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-  Display* display = info.info.x11.display;
-  // Printable ASCII characters are their own X key symbols.
-  const KeyCode keycode = XKeysymToKeycode(display, static_cast<KeySym>(unshifted));
-  if (keycode == 0) return 0;
-  XkbStateRec state;
-  const unsigned group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
-  const KeySym symbol = XkbKeycodeToKeysym(display, keycode, static_cast<int>(group), 1);
-  return symbol >= 32 && symbol <= 126 ? static_cast<int>(symbol) : 0;
+  if (!SDL_GetWindowWMInfo(focus, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+// The X keyboard map of one display.
+class KeyboardMap {
+ public:
+  explicit KeyboardMap(Display* display) : display_(display) {
+    xkb_ = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd);
+    if (xkb_ != nullptr && XkbGetNames(display, XkbKeyNamesMask | XkbKeyAliasesMask, xkb_) != Success) {
+      XkbFreeKeyboard(xkb_, 0, True);
+      xkb_ = nullptr;
+    }
+  }
+  ~KeyboardMap() {
+    if (xkb_ != nullptr) XkbFreeKeyboard(xkb_, 0, True);
+  }
+  KeyboardMap(const KeyboardMap&) = delete;
+  KeyboardMap& operator=(const KeyboardMap&) = delete;
+
+  bool valid() const { return xkb_ != nullptr && xkb_->names != nullptr && xkb_->names->keys != nullptr; }
+
+  // 0 when the map has no key of that name (or alias).
+  KeyCode keycode(const char* name) const {
+    auto same = [name](const char* candidate) { return std::strncmp(candidate, name, XkbKeyNameLength) == 0; };
+    for (int kc = xkb_->min_key_code; kc <= xkb_->max_key_code; ++kc)
+      if (same(xkb_->names->keys[kc].name)) return static_cast<KeyCode>(kc);
+    for (int i = 0; xkb_->names->key_aliases != nullptr && i < xkb_->names->num_key_aliases; ++i)
+      if (same(xkb_->names->key_aliases[i].alias)) {
+        char real[XkbKeyNameLength + 1] = {};
+        std::memcpy(real, xkb_->names->key_aliases[i].real, XkbKeyNameLength);
+        return keycode(real);
+      }
+    return 0;
+  }
+
+  // The real modifiers a modifier key sets in this layout: those bound to
+  // its symbol (Alt_R gives Mod1 on a US layout, ISO_Level3_Shift, AltGr,
+  // gives Mod5 on a German one).
+  unsigned modifiersOf(const char* name, unsigned group) const {
+    const KeyCode kc = keycode(name);
+    if (kc == 0 || xkb_->map == nullptr) return 0;
+    const int groups = XkbKeyNumGroups(xkb_, kc);
+    if (groups == 0) return 0;
+    const KeySym symbol = XkbKeySymEntry(xkb_, kc, 0, static_cast<int>(group) < groups ? group : 0);
+    return symbol != NoSymbol ? XkbKeysymToModifiers(display_, symbol) : 0;
+  }
+
+  unsigned group() const {
+    XkbStateRec state;
+    return XkbGetState(display_, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+  }
+
+  unsigned modifierMask(const KeyModifiers& m, unsigned group) const {
+    unsigned mods = 0;
+    if (m.shift) mods |= ShiftMask;
+    if (m.control) mods |= ControlMask;
+    if (m.capsLock) mods |= LockMask;
+    if (m.leftAlt) mods |= modifiersOf("LALT", group);
+    if (m.rightAlt) mods |= modifiersOf("RALT", group);
+    if (m.numLock) mods |= XkbKeysymToModifiers(display_, XK_Num_Lock);
+    return mods;
+  }
+
+  KeySym symbol(KeyCode kc, unsigned mods, unsigned group) const {
+    unsigned consumed = 0;
+    KeySym symbol = NoSymbol;
+    if (!XkbTranslateKeyCode(xkb_, kc, XkbBuildCoreState(mods, group), &consumed, &symbol)) return NoSymbol;
+    return symbol;
+  }
+
+ private:
+  Display* display_;
+  XkbDescPtr xkb_ = nullptr;
+};
+
+// The map is kept until the window system reports a new one (a layout
+// switched while the program runs, setxkbmap): SDL turns that report into a
+// keymap-changed event, counted here as events are pumped.
+std::atomic<unsigned> keymapChanges{0};
+
+int SDLCALL countKeymapChange(void*, SDL_Event* event) {
+  if (event->type == SDL_KEYMAPCHANGED) ++keymapChanges;
+  return 0;
+}
+
+const KeyboardMap* currentKeyboardMap() {
+  static std::unique_ptr<KeyboardMap> cached;
+  static Display* cachedDisplay = nullptr;
+  static unsigned cachedChanges = 0;
+  static bool watching = false;
+  Display* display = focusDisplay();
+  if (display == nullptr) return nullptr;
+  if (!watching) {
+    SDL_AddEventWatch(countKeymapChange, nullptr);
+    watching = true;
+  }
+  const unsigned changes = keymapChanges.load();
+  if (!cached || display != cachedDisplay || changes != cachedChanges) {
+    cached = std::make_unique<KeyboardMap>(display);
+    cachedDisplay = display;
+    cachedChanges = changes;
+  }
+  return cached->valid() ? cached.get() : nullptr;
+}
+
+// Without the window system's map: the key's unshifted symbol, letters
+// following Shift, keypad digits following Num Lock.
+int fallbackCharacter(SDL_Scancode scancode, const KeyModifiers& m) {
+  const SDL_Keycode key = SDL_GetKeyFromScancode(scancode);
+  int character = 0;
+  if (key >= 32 && key <= 126) {
+    character = static_cast<int>(key);
+    if (m.shift && character >= 'a' && character <= 'z') character -= 'a' - 'A';
+  } else if (key >= SDLK_KP_1 && key <= SDLK_KP_0) {
+    character = m.numLock ? (key == SDLK_KP_0 ? '0' : '1' + static_cast<int>(key - SDLK_KP_1)) : 0;
+  } else {
+    switch (key) {
+      case SDLK_KP_PERIOD: character = m.numLock ? '.' : 0; break;
+      case SDLK_KP_DIVIDE: character = '/'; break;
+      case SDLK_KP_MULTIPLY: character = '*'; break;
+      case SDLK_KP_MINUS: character = '-'; break;
+      case SDLK_KP_PLUS: character = '+'; break;
+      case SDLK_KP_EQUALS: character = '='; break;
+      default: break;
+    }
+  }
+  return character;
 }
 
 }  // namespace
@@ -154,19 +297,25 @@ int scancodeForKeyCode(int code) {
   return kTables.scancodeOfCode[code];
 }
 
-int layoutCharacter(int code, bool shifted) {
-  SDL_Scancode scancode = static_cast<SDL_Scancode>(scancodeForKeyCode(code));
-  if (scancode == SDL_SCANCODE_UNKNOWN) return 0;
-  SDL_Keycode key = SDL_GetKeyFromScancode(scancode);
-  if (key >= 32 && key <= 126) {
-    if (!shifted) return static_cast<int>(key);
-    if (int character = shiftedCharacter(key)) return character;
-    // Without the window system's keymap at least the letters follow Shift.
-    return key >= 'a' && key <= 'z' ? static_cast<int>(key - 'a' + 'A') : static_cast<int>(key);
+int keyCodeForKeyName(const char* name) {
+  return name != nullptr ? keyCodeForScancode(SDL_GetScancodeFromName(name)) : 0;
+}
+
+int layoutCharacter(int code, const KeyModifiers& modifiers) {
+  const SDL_Scancode scancode = static_cast<SDL_Scancode>(scancodeForKeyCode(code));
+  const char* name = characterKeyName(code);
+  if (scancode == SDL_SCANCODE_UNKNOWN || name == nullptr) return 0;
+  int character = -1;
+  if (const KeyboardMap* map = currentKeyboardMap()) {
+    const KeyCode kc = map->keycode(name);
+    const unsigned group = map->group();
+    character = kc != 0 ? characterOfSymbol(map->symbol(kc, map->modifierMask(modifiers, group), group)) : 0;
   }
-  return keypadCharacter(key);
+  if (character < 0) character = fallbackCharacter(scancode, modifiers);
+  return keepable(applyControl(character, modifiers.control));
 }
 
 bool capsLockOn() { return (SDL_GetModState() & KMOD_CAPS) != 0; }
+bool numLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
 
 }  // namespace vxl::platform

@@ -28,8 +28,8 @@ double clamp(double v, double low, double high) { return v < low ? low : v > hig
   double x = kWidth / 2, y = kHeight / 2, score = 0;
   double targetX = vxl::randomRange(kWidth - kBox), targetY = 40 + vxl::randomRange(kHeight - kBox - 40);
   for (;;) {
-    x = clamp(x + kSpeed * (vxl::keyState(205) - vxl::keyState(203)), 0, kWidth - kBox);    // Right, Left
-    y = clamp(y + kSpeed * (vxl::keyState(208) - vxl::keyState(200)), 30, kHeight - kBox);  // Down, Up
+    x = clamp(x + kSpeed * (vxl::keyState(vxl::keyRight) - vxl::keyState(vxl::keyLeft)), 0, kWidth - kBox);
+    y = clamp(y + kSpeed * (vxl::keyState(vxl::keyDown) - vxl::keyState(vxl::keyUp)), 30, kHeight - kBox);
     if (vxl::boxCollision(x, y, kBox, kBox, targetX, targetY, kBox, kBox)) {
       score += 1;
       targetX = vxl::randomRange(kWidth - kBox);
@@ -39,8 +39,8 @@ double clamp(double v, double low, double high) { return v < low ? low : v > hig
         vxl::putIniValue("score", "best", vxl::integerText(static_cast<int32_t>(best)));
       }
     }
-    vxl::drawRectangle(targetX, targetY, kBox, kBox, 0x0000FF);  // red
-    vxl::drawRectangle(x, y, kBox, kBox, 0x00FF00);              // green
+    vxl::drawRectangle(targetX, targetY, kBox, kBox, vxl::rgb(255, 0, 0));
+    vxl::drawRectangle(x, y, kBox, kBox, vxl::rgb(0, 255, 0));
     vxl::printText(vxl::TextValue("score ") + static_cast<int32_t>(score) + "  best " + static_cast<int32_t>(best), 8, 8);
     vxl::presentFrame();
   }

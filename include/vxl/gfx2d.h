@@ -4,12 +4,14 @@
 //
 // Sprite slots are numbered 0 to 65,503 (65,504 to 65,535 hold the fonts).
 // Positions are pixels of the current viewport, origin top left, y down.
-// Colours are packed red | green << 8 | blue << 16. Loaders never end the
+// Colours are packed red | green << 8 | blue << 16: build them with
+// vxl::rgb(red, green, blue) from <vxl/colour.h>. Loaders never end the
 // program: a file that cannot be found or decoded sets error code 3 (see
 // errorText) and leaves the slot empty.
 
 #include <cstdint>
 
+#include <vxl/colour.h>
 #include <vxl/text_value.h>
 
 namespace vxl {

@@ -9,6 +9,7 @@
 #include "core/frame_clock.h"
 #include "core/frame_pacing.h"
 #include "core/runtime_state.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -122,10 +123,35 @@ TEST(FrameClock, CounterReadingsScaleToMillisecondsAndWrapLikeTheCounter) {
   EXPECT_LT(vxl::counterToMilliseconds(big, 1e9), 0);
 }
 
-TEST(FrameClock, UsesTheNanosecondCounterOrFallsBackToTheTickCount) {
+// A nanosecond counter times 1000 wraps 64 bits after 2^63 / 1e12 seconds
+// (106.75 days of uptime): the clock then jumped to -9.2e9 ms and the frame
+// wait spun for months. The counter's readings on both sides of that point,
+// and centuries later, must still read as the uptime in milliseconds.
+TEST(FrameClock, ReadingsStayTrueLongPastTheNanosecondWrapPoint) {
+  int64_t frequency = 0;
+  ASSERT_TRUE(vxl::platform::queryCounterFrequency(frequency));
+  const int64_t oldWrapSeconds = std::numeric_limits<int64_t>::max() / 1'000'000'000'000;  // 9,223,372 s
+  struct Reading { int64_t seconds, nanoseconds; };
+  const Reading readings[] = {
+      {oldWrapSeconds - 1, 999'999'000}, {oldWrapSeconds, 0}, {oldWrapSeconds, 854'775'807},
+      {oldWrapSeconds + 1, 0}, {oldWrapSeconds * 2, 500'000'000},
+      {int64_t{250} * 365 * 86'400, 250'000'000},  // two and a half centuries of uptime
+  };
+  double previous = 0;
+  for (const Reading& r : readings) {
+    const double ms = vxl::counterToMilliseconds(vxl::platform::counterFromMonotonic(r.seconds, r.nanoseconds),
+                                                 static_cast<double>(frequency));
+    const double expected = static_cast<double>(r.seconds) * 1000 + static_cast<double>(r.nanoseconds) / 1e6;
+    EXPECT_NEAR(ms, expected, 0.01) << r.seconds << " s";  // microsecond steps
+    EXPECT_GT(ms, previous) << r.seconds << " s";
+    previous = ms;
+  }
+}
+
+TEST(FrameClock, UsesTheMonotonicCounterOrFallsBackToTheTickCount) {
   vxl::initTimerSource();
   ASSERT_TRUE(vxl::runtime.usePerformanceCounter);
-  EXPECT_DOUBLE_EQ(vxl::runtime.counterFrequency, 1e9);
+  EXPECT_DOUBLE_EQ(vxl::runtime.counterFrequency, 1e6);
   const double a = vxl::now(), b = vxl::now();
   EXPECT_LE(a, b);
 

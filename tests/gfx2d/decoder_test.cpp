@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "files/memory_files.h"
@@ -276,9 +277,45 @@ TEST(JpegDecoder, BrokenDataFailsTheLoadAndTheProcessGoesOn) {
   const Bytes headerThenNoise{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03, 0x01, 0x02, 0x03};
   EXPECT_FALSE(decodeJpegBytes(image, text.data(), text.size()));
   EXPECT_FALSE(decodeJpegBytes(image, headerThenNoise.data(), headerThenNoise.size()));
-  EXPECT_FALSE(decodeJpegBytes(image, whole.data(), whole.size() / 2));
   EXPECT_FALSE(decodeJpegBytes(image, whole.data(), 0));
   EXPECT_EQ(image.width, 0);
+}
+
+// A file whose data ends early (a cut download) keeps the rows decoded before
+// the cut; one cut before its image data begins still fails.
+TEST(JpegDecoder, TruncatedFilesKeepTheDecodedPart) {
+  const Bytes whole = test::readWholeFile(test::sharedCorpora() / "jpeg" / "testorig.jpg");
+  ASSERT_EQ(whole.size(), 5770u);  // its image data starts at byte 623
+  DecodedImage full;
+  ASSERT_TRUE(decodeJpegBytes(full, whole.data(), whole.size()));
+  const size_t rowBytes = static_cast<size_t>(full.width) * 4;
+  auto sameRows = [&](const DecodedImage& image) {
+    int32_t rows = 0;
+    while (rows < full.height && std::memcmp(image.pixel(0, rows), full.pixel(0, rows), rowBytes) == 0) ++rows;
+    return rows;
+  };
+
+  for (size_t cut : {size_t{2}, size_t{100}, size_t{300}, size_t{615}}) {
+    SCOPED_TRACE(cut);
+    DecodedImage image;
+    EXPECT_FALSE(decodeJpegBytes(image, whole.data(), cut));
+    EXPECT_EQ(image.width, 0);
+  }
+  int32_t previous = 0;
+  for (size_t cut : {size_t{700}, size_t{2000}, whole.size() / 2, size_t{4500}, whole.size() - 2}) {
+    SCOPED_TRACE(cut);
+    DecodedImage image;
+    ASSERT_TRUE(decodeJpegBytes(image, whole.data(), cut));
+    ASSERT_EQ(image.width, full.width);
+    ASSERT_EQ(image.height, full.height);
+    const int32_t rows = sameRows(image);
+    EXPECT_GE(rows, previous) << "more data, more of the picture";
+    if (cut > 700) {
+      EXPECT_GT(rows, 0);
+    }
+    previous = rows;
+  }
+  EXPECT_EQ(previous, full.height) << "only the end-of-image marker was missing";
 }
 
 // The two kinds of name every loader hands over: disk paths and memory files.

@@ -282,6 +282,17 @@ TEST_F(DrawingTest, AlphaAtOrBelowTheTestThresholdIsNotDrawn) {
   EXPECT_NE(pixel(1, 1), black);
 }
 
+TEST_F(DrawingTest, RgbColoursLandInTheirOwnChannels) {
+  static_assert(rgb(255, 0, 128) == 0x8000FF);  // red in the low byte
+  static_assert(rgb(-5, 300, 0) == rgb(0, 255, 0));
+  static_assert(colourRed(rgb(1, 2, 3)) == 1 && colourGreen(rgb(1, 2, 3)) == 2 && colourBlue(rgb(1, 2, 3)) == 3);
+  const Rgba colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {200, 100, 50, 255}};
+  for (const Rgba& c : colours) {
+    drawRectangle(0, 0, 10, 10, rgb(c[0], c[1], c[2]));
+    EXPECT_EQ(pixel(5, 5), c);
+  }
+}
+
 TEST_F(DrawingTest, PrimitivesInTheTransparentColour) {
   drawRectangle(0, 0, 10, 10, 0x00FF00);
   setAlphaMode(-1);  // blended: nothing changes
