@@ -75,12 +75,22 @@ bool runShellCommand(const std::string& commandLine, bool wait, int& exitCode) {
   return true;
 }
 
-bool startDetached(const std::vector<std::string>& arguments) {
+bool startDetached(const std::vector<std::string>& arguments, bool quiet) {
   if (arguments.empty()) return false;
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  return startOrphan([&argv] { execvp(argv[0], argv.data()); });
+  return startOrphan([&argv, quiet] {
+    if (quiet) {
+      int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+        close(null);
+      }
+    }
+    execvp(argv[0], argv.data());
+  });
 }
 
 std::string findProgram(const std::string& name) {

@@ -14,8 +14,9 @@ namespace vxl::platform {
 bool runShellCommand(const std::string& commandLine, bool wait, int& exitCode);
 
 // Starts a program (searched on PATH when the name has no "/") the same way,
-// without waiting. False when it could not be started.
-bool startDetached(const std::vector<std::string>& arguments);
+// without waiting; `quiet` sends its standard output and error to
+// /dev/null. False when it could not be started.
+bool startDetached(const std::vector<std::string>& arguments, bool quiet = false);
 
 // The path of an executable program on PATH, or empty.
 std::string findProgram(const std::string& name);

@@ -38,7 +38,7 @@ bool attachTerminalWindow() {
   }
   const std::string script = "tty > '" + fifo + "'; while kill -0 " + std::to_string(getpid()) +
                              " 2>/dev/null; do sleep 1; done";
-  bool started = startDetached({terminal, "-T", "Vexlang console", "-e", "sh", "-c", script});
+  bool started = startDetached({terminal, "-T", "Vexlang console", "-e", "sh", "-c", script}, true);
 
   std::string name;
   int waited = 0;
