@@ -8,14 +8,8 @@
 
 // The build stamp and the build host's identifier come from the build
 // configuration (system/CMakeLists.txt).
-#ifndef VXL_BUILD_DATE
-#define VXL_BUILD_DATE "Jan 1 1970"
-#endif
-#ifndef VXL_BUILD_TIME
-#define VXL_BUILD_TIME "00:00:00"
-#endif
-#ifndef VXL_BUILD_HOST_ID
-#define VXL_BUILD_HOST_ID "00000000"
+#if !defined(VXL_BUILD_DATE) || !defined(VXL_BUILD_TIME) || !defined(VXL_BUILD_HOST_ID)
+#error "the build stamp is missing"
 #endif
 
 namespace vxl {

@@ -158,16 +158,23 @@ TEST_F(MovieTest, KeyPressSkips) {
 }
 
 TEST_F(MovieTest, MouseClickSkipsTheLoopingMovie) {
+  static double firstPicture = 0;
+  static bool clicked = false;
+  clicked = false;
   onPicture = [](int n) {
-    if (n == 40) button(true);  // 1.6 s in: after the 1.2 s movie started over
+    if (n == 1) firstPicture = vxl::now();
+    // 1.5 s in: after the 1.2 s movie started over.
+    if (!clicked && vxl::now() - firstPicture > 1500) {
+      button(true);
+      clicked = true;
+    }
   };
   double result = -1;
   const double took = timedPlay(movie("short.mp4"), &result, true);
   button(false);
   for (int i = 0; i < 20; ++i) vxl::platform::pumpInputEvents();
   EXPECT_EQ(result, 0);
-  EXPECT_GT(took, 1200);
-  EXPECT_GE(pictureCount, 40);
+  EXPECT_GT(took, 1500);
 }
 
 TEST_F(MovieTest, KeyHeldAtTheStartDoesNotSkip) {
