@@ -95,4 +95,11 @@ TEST(ExternalLibraries, OneLoadPerLibraryWhateverTheCase) {
   EXPECT_EQ(names, (std::vector<std::string>{"libm.so.6", probeName}));
 }
 
+TEST(ExternalLibraries, ReleasedAtExitInLoadOrder) {
+  auto run = runProbe({"libraries", PROBE_LIBRARY_PATH, PROBE_LIBRARY_TWO_PATH}, false);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "bound: 111\n");
+  EXPECT_EQ(run.err, "unloaded second\nunloaded first\n");
+}
+
 }  // namespace

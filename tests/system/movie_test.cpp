@@ -15,6 +15,7 @@
 #include <vxl/core.h>
 #include <vxl/system.h>
 
+#include "core/errors.h"
 #include "core/frame_clock.h"
 #include "core/renderer.h"
 #include "core/runtime_state.h"
@@ -99,6 +100,7 @@ class MovieTest : public ::testing::Test {
     fs::remove_all(movieFolder());
   }
   void SetUp() override {
+    ASSERT_NE(vxl::runtime.renderer, nullptr);
     ASSERT_TRUE(vxl::platform::isActiveWindow(vxl::runtime.window)) << "the test window has no keyboard focus";
     pictures.clear();
     pictureCount = 0;
@@ -246,6 +248,19 @@ TEST_F(MovieTest, UnplayableBackgroundMovieGivesNoMovie) {
     EXPECT_EQ(vxl::backgroundMoviePlaying(), 0) << name;
     vxl::movieTick();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MovieTest, ShutdownStopsTheBackgroundMovie) {
+  vxl::startBackgroundMovie(movie("short.mp4").c_str(), 1);
+  ASSERT_EQ(vxl::backgroundMoviePlaying(), 1);
+  vxl::shutdown();
+  EXPECT_EQ(vxl::backgroundMoviePlaying(), 0);
+  vxl::movieTick();  // nothing left to tick
+  EXPECT_EQ(vxl::runtime.renderer, nullptr);
 }
 
 }  // namespace

@@ -45,6 +45,13 @@ int main(int argc, char** argv) {
     vxl::callByName("VXL_WIN32_MSG");  // the hook names never leave a message
     vxl::TextValue module = "libNoSuchLibraryAnywhere.so";
     report("bind", vxl::bindExternal(module, "f") ? "found" : "null");
+  } else if (scenario == "libraries" && argc == 4) {
+    // Loads the second library named, then the first one twice.
+    vxl::TextValue first = argv[2], second = argv[3], again = argv[2];
+    std::string bound = std::to_string(vxl::bindExternal(second, "vxlProbeAnswer") != nullptr);
+    bound += std::to_string(vxl::bindExternal(first, "vxlProbeAnswer") != nullptr);
+    bound += std::to_string(vxl::bindExternal(again, "vxlProbeAnswer") != nullptr);
+    report("bound", bound);
   } else if (scenario == "echo-lines") {
     // Reads lines until the end of the input and writes back their lengths.
     for (;;) {
