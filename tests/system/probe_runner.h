@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,13 @@ inline ProbeRun runProbe(const std::vector<std::string>& arguments, bool traced,
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    if (traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    if (traced) {
+      // The leak checker cannot run in a traced process.
+      const char* options = std::getenv("ASAN_OPTIONS");
+      const std::string asan = std::string(options ? options : "") + ":detect_leaks=0";
+      setenv("ASAN_OPTIONS", asan.c_str(), 1);
+      ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    }
     execv(argv[0], argv.data());
     _exit(126);
   }
