@@ -56,8 +56,9 @@ TEST(DebugOutput, BreakpointOnlyUnderADebugger) {
 }
 
 TEST(CallByName, FindsExactNamesOnly) {
-  static int calls = 0;
-  static const vxl::UserFunction functions[] = {{[] { ++calls; }, "Tick"}, {nullptr, nullptr}};
+  static int calls = 0, hookCalls = 0;
+  static const vxl::UserFunction functions[] = {
+      {[] { ++calls; }, "Tick"}, {[] { ++hookCalls; }, "VXL_WIN32_MSG"}, {nullptr, nullptr}};
   const vxl::UserFunction* saved = vxl::runtime.userFunctions;
   vxl::runtime.userFunctions = functions;
   EXPECT_EQ(vxl::callByName("Tick"), 1);
@@ -65,6 +66,9 @@ TEST(CallByName, FindsExactNamesOnly) {
   EXPECT_EQ(vxl::callByName("TICK"), 0);
   EXPECT_EQ(vxl::callByName(""), 0);
   EXPECT_EQ(calls, 1);
+  vxl::callMessageHook();
+  vxl::callMessageHook();
+  EXPECT_EQ(hookCalls, 2);
   vxl::runtime.userFunctions = saved;
 }
 
