@@ -9,8 +9,11 @@
 #include <future>
 #include <string>
 
+#include <vxl/core.h>
 #include <vxl/system.h>
 
+#include "core/renderer.h"
+#include "core/runtime_state.h"
 #include "system/file_dialog.h"
 
 namespace {
@@ -95,6 +98,38 @@ TEST_F(FileDialogTest, TheCurrentDirectoryIsKept) {
   fs::current_path(folder_);
   dialog(1, "");
   EXPECT_EQ(fs::current_path(), folder_);
+}
+
+// The program's window is hidden while the dialog is up and comes back after.
+TEST_F(FileDialogTest, TheWindowStepsAsideForTheDialog) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  if (std::system("command -v xwininfo >/dev/null") != 0) GTEST_SKIP() << "needs xwininfo";
+  auto* renderer = new vxl::OpenGLDodureda;
+  ASSERT_TRUE(renderer->openWindow(200, 150, 0, 60, 0));
+  vxl::runtime.renderer = renderer;
+  vxl::runtime.window = renderer->window;
+  vxl::runtime.settings.windowWidth = 200;
+  vxl::runtime.settings.windowHeight = 150;
+  vxl::runtime.settings.fullscreen = 0;
+  const std::string id = std::to_string(static_cast<unsigned long>(vxl::mainWindowHandle()));
+  auto mapState = [&] {
+    const std::string file = (folder_ / "state").string();
+    std::system(("xwininfo -id " + id + " | grep 'Map State' > '" + file + "'").c_str());
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_NE(mapState().find("IsViewable"), std::string::npos);
+
+  standIn("xwininfo -id " + id + " | grep 'Map State' > '" + (folder_ / "during").string() + "'; echo /tmp/x");
+  EXPECT_EQ(dialog(1, "All|*.*|"), "/tmp/x");
+  std::ifstream during(folder_ / "during");
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(during), {}).find("IsUnMapped"), std::string::npos);
+  EXPECT_NE(mapState().find("IsViewable"), std::string::npos);
+  EXPECT_FALSE(renderer->fullscreenActive);
+
+  vxl::runtime.renderer = nullptr;
+  vxl::runtime.window = nullptr;
+  delete renderer;
 }
 
 TEST_F(FileDialogTest, RealDialogOpenedAndCancelled) {
