@@ -11,6 +11,7 @@
 #include "core/runtime_state.h"
 #include "input/input_devices.h"
 #include "platform/clock.h"
+#include "system/movie.h"
 
 namespace vxl {
 namespace {
@@ -48,7 +49,7 @@ bool joystickTouched(InputDevices& input) {
 void waitStep(InputDevices& input) {
   const MouseSnapshot before = snapshotMouse(input);
   for (int pass = 0; pass < kPassesPerStep; ++pass) {
-    // (The movie window's tick runs here once movies exist.)
+    movieTick();
     pumpWithHook();
     input.poll();
     if (runtime.escapeEnds && (input.isKeyDown(kBackKey) || input.isKeyDown(kEscapeKey)))
@@ -72,7 +73,7 @@ void waitForKey() {
   while (input->readCharacter() != 0) {
   }
   while (input->readCharacter() == 0) {
-    // (The movie window's tick runs here once movies exist.)
+    movieTick();
     pumpWithHook();
     waitStep(*input);
   }

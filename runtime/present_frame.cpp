@@ -11,6 +11,7 @@
 #include "input/input_devices.h"
 #include "platform/clock.h"
 #include "platform/video.h"
+#include "system/movie.h"
 
 namespace vxl {
 
@@ -32,7 +33,7 @@ void presentFrame() {
   runtime.frameTime = now();
 
   while (runtime.paused) {
-    // Seam: the movie window's tick runs here.
+    movieTick();
     pumpMessages(renderer, resolveMessageHook());
     platform::sleepMilliseconds(100);
   }
@@ -42,7 +43,7 @@ void presentFrame() {
   if (keyDown(kLeftAltKey) && keyDown(kF4Key)) endProgram();
 
   // Seam: a pending stencil-shadow pass of the 3D engine is ended here.
-  // Seam: the movie window's tick runs here.
+  movieTick();
   void (*hook)() = resolveMessageHook();
   pumpMessages(renderer, hook);
   renderer->swapAndWait(hook);

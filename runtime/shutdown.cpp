@@ -8,12 +8,13 @@
 #include "platform/file_system.h"
 #include "input/input_devices.h"
 #include "platform/video.h"
+#include "system/movie.h"
 
 namespace vxl {
 
 void shutdown() {
   appendLogLine("Shut down VXL");
-  // Seam: the movie window is closed here (timing state reset, handle forgotten).
+  closeBackgroundMovie();
   // A dirty INI or line file is written back before the directory changes
   // below, so that relative names still reach the files they were read from.
   writeBackTextStores();
