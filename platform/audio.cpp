@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vxl::platform {
 
@@ -116,12 +117,22 @@ bool convertToStereo16(const void* data, size_t bytes, SampleEncoding encoding, 
     ok = SDL_AudioStreamPut(stream, bytesIn + frame * frameBytes, static_cast<int>(count * frameBytes)) == 0 &&
          drain();
   }
+  if (ok && rate != targetRate) {
+    // The resampler holds back the input it still needs as context, and
+    // flushing does not release all of it: silence pushes the tail out,
+    // and the output is then cut to the length the ratio gives.
+    const std::vector<uint8_t> silence(1024 * frameBytes, encoding == SampleEncoding::unsigned8 ? 0x80 : 0);
+    ok = SDL_AudioStreamPut(stream, silence.data(), static_cast<int>(silence.size())) == 0 && drain();
+  }
   ok = ok && SDL_AudioStreamFlush(stream) == 0 && drain();
   SDL_FreeAudioStream(stream);
-  if (!ok) out.resize(startSize);
-  // A last partial frame never reaches the device.
-  if (ok) out.resize(startSize + (out.size() - startSize) / 2 * 2);
-  return ok;
+  if (!ok) {
+    out.resize(startSize);
+    return false;
+  }
+  const size_t frames = std::min((out.size() - startSize) / 2, static_cast<size_t>(std::llround(expected)));
+  out.resize(startSize + frames * 2);
+  return true;
 }
 
 }  // namespace vxl::platform
