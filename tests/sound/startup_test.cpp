@@ -1,0 +1,101 @@
+// The sound device inside the whole runtime: a user program started in a
+// child process with and without an audio device.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "platform/process.h"
+#include "wav_builder.h"
+
+namespace vxl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProbeRun {
+  int exitCode = -1;
+  std::map<std::string, std::string> reports;
+  std::string output, log;
+};
+
+class SoundStartup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("vxl-sound-startup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    // One second of a quiet 440 Hz tone.
+    std::vector<int16_t> tone = sine(440, 22050, 1.0, 3000);
+    std::ofstream(folder / "tone.wav", std::ios::binary) << [&] {
+      const Bytes file = wav({}, pcm16(tone));
+      return std::string(file.begin(), file.end());
+    }();
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  ProbeRun run(const char* driver) {
+    const platform::ProcessResult result =
+        platform::runProcess({PROBE_PATH},
+                             {{"PROBE_WAV", (folder / "tone.wav").string()},
+                              {"TMPDIR", folder.string()},
+                              {"VXL_NO_MESSAGE_BOX", "1"},
+                              {"SDL_AUDIODRIVER", driver},
+                              {"SDL_DISKAUDIOFILE", (folder / "output.raw").string()}},
+                             30);
+    ProbeRun probe;
+    probe.exitCode = result.exitCode;
+    probe.output = result.output;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t colon = line.find(": ");
+      if (colon != std::string::npos) probe.reports[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    std::ifstream in(folder / "ErrorLog.txt", std::ios::binary);
+    probe.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return probe;
+  }
+
+  fs::path folder;
+};
+
+const std::string kNormalLog = "Init GFX\r\nOpenGL Software Emulation\r\nInit Finalized\r\nShut down VXL\r\n";
+
+TEST_F(SoundStartup, PlaysThroughTheDeviceOpenedAtStartUp) {
+  const ProbeRun probe = run("disk");
+  EXPECT_EQ(probe.exitCode, 0) << probe.output;
+  EXPECT_EQ(probe.reports.at("loaded"), "1") << probe.output;
+  EXPECT_EQ(probe.reports.at("channel"), "0");
+  // A new screen mode leaves the sound playing on the same device.
+  EXPECT_EQ(probe.reports.at("playing after set screen"), "1");
+  EXPECT_EQ(probe.reports.at("second channel"), "1");
+  EXPECT_EQ(probe.reports.at("finished"), "1");
+  EXPECT_EQ(probe.log, kNormalLog);
+
+  std::ifstream in(folder / "output.raw", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int loudest = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    loudest = std::max(loudest, std::abs(int(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8))));
+  // Both copies overlapped at some point.
+  EXPECT_GT(loudest, 3000);
+  EXPECT_LE(loudest, 6001);
+}
+
+TEST_F(SoundStartup, RunsOnWithoutAnAudioDevice) {
+  const ProbeRun probe = run("no-such-driver");
+  EXPECT_EQ(probe.exitCode, 0) << probe.output;
+  EXPECT_EQ(probe.reports.at("loaded"), "0") << probe.output;
+  EXPECT_EQ(probe.reports.at("channel"), "-1");
+  EXPECT_EQ(probe.reports.at("playing after set screen"), "0");
+  EXPECT_EQ(probe.reports.at("finished"), "1");
+  EXPECT_EQ(probe.log, kNormalLog);
+}
+
+}  // namespace
+}  // namespace vxl::test
