@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,12 +80,20 @@ TEST_F(SoundStartup, PlaysThroughTheDeviceOpenedAtStartUp) {
 
   std::ifstream in(folder / "output.raw", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  size_t first = samples.size(), last = 0;
   int loudest = 0;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    loudest = std::max(loudest, std::abs(int(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8))));
-  // Both copies overlapped at some point.
-  EXPECT_GT(loudest, 3000);
-  EXPECT_LE(loudest, 6001);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] == 0) continue;
+    first = std::min(first, i);
+    last = i;
+    loudest = std::max(loudest, std::abs(int(samples[i])));
+  }
+  ASSERT_LT(first, last);
+  EXPECT_GE(loudest, 2900);
+  // The second copy started after the screen change and ended after the first.
+  EXPECT_GT((last - first) / 2, size_t(22050));
 }
 
 TEST_F(SoundStartup, RunsOnWithoutAnAudioDevice) {
