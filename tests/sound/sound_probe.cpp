@@ -29,10 +29,13 @@ void run() {
   report("channel", channel);
   vxl::setScreen(400, 300, 0);
   report("playing after set screen", vxl::soundPlaying(channel));
-  report("second channel", vxl::playSound(0, 0, 1));
-  const double start = vxl::sinceStartTimer();
-  while (vxl::soundPlaying(channel) && vxl::sinceStartTimer() - start < 3000) vxl::presentFrame();
-  report("finished", !vxl::soundPlaying(channel));
+  double start = vxl::sinceStartTimer();
+  while (vxl::sinceStartTimer() - start < 200) vxl::presentFrame();
+  const double second = vxl::playSound(0, 0, 1);
+  report("second channel", second);
+  start = vxl::sinceStartTimer();
+  while (vxl::soundPlaying(second) && vxl::sinceStartTimer() - start < 3000) vxl::presentFrame();
+  report("finished", !vxl::soundPlaying(channel) && !vxl::soundPlaying(second));
   vxl::endRun();
 }
 

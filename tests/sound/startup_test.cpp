@@ -92,8 +92,8 @@ TEST_F(SoundStartup, PlaysThroughTheDeviceOpenedAtStartUp) {
   }
   ASSERT_LT(first, last);
   EXPECT_GE(loudest, 2900);
-  // The second copy started after the screen change and ended after the first.
-  EXPECT_GT((last - first) / 2, size_t(22050));
+  // The second copy started 200 ms after the first and ended after it.
+  EXPECT_GT((last - first) / 2, size_t(22050 * 1.15));
 }
 
 TEST_F(SoundStartup, RunsOnWithoutAnAudioDevice) {
