@@ -19,6 +19,13 @@ uint32_t read32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
+// Chunk ids are four printable ASCII characters.
+bool isChunkId(const uint8_t* p) {
+  for (int i = 0; i < 4; ++i)
+    if (p[i] < 0x20 || p[i] > 0x7E) return false;
+  return true;
+}
+
 // Walks the chunks of a RIFF body, one header at a time.
 class ChunkCursor {
  public:
@@ -26,6 +33,13 @@ class ChunkCursor {
 
   // Reads the next header; false when fewer than 8 bytes remain.
   bool next() {
+    // Some writers leave out the pad byte after an odd-sized chunk: when no
+    // chunk id follows the pad but one starts right after the body, that
+    // one is taken.
+    if (afterOddChunk_ && position_ < size_ && size_ - position_ >= 4 && !isChunkId(bytes_ + position_) &&
+        isChunkId(bytes_ + position_ - 1))
+      --position_;
+    afterOddChunk_ = false;
     if (size_ - position_ < 8) return false;
     std::memcpy(id_, bytes_ + position_, 4);
     length_ = read32(bytes_ + position_ + 4);
@@ -39,6 +53,7 @@ class ChunkCursor {
   // Past the body and its pad byte; an odd-sized chunk is followed by one.
   void skip() {
     const uint64_t step = uint64_t{length_} + (length_ & 1u);
+    afterOddChunk_ = (length_ & 1u) != 0 && step <= remaining();
     position_ = step >= remaining() ? size_ : position_ + static_cast<size_t>(step);
   }
 
@@ -48,6 +63,7 @@ class ChunkCursor {
   size_t position_;
   char id_[4] = {};
   uint32_t length_ = 0;
+  bool afterOddChunk_ = false;
 };
 
 // Skips chunks up to the next one named `id`, whose header it has read.

@@ -3,7 +3,8 @@
 // memory file, turned into the sound device's format.
 //
 // Chunks before "fmt " and between it and "data" are skipped, each followed
-// by its pad byte when its size is odd. Played are PCM samples of 8, 16, 24
+// by its pad byte when its size is odd (or not, for files whose writer left
+// the pad out: then a chunk id starts where the pad should be). Played are PCM samples of 8, 16, 24
 // or 32 bits and 32-bit float samples (plain or in the extensible format
 // chunk); anything else, a block align that disagrees with the channels and
 // bits, a rate outside 100..200,000 frames per second, or a "data" chunk

@@ -39,6 +39,8 @@ TEST(WavReader, FindsFormatAndSamplesPastOtherChunks) {
       {"odd-sized chunks with their pad byte",
        riff({chunk("LIST", {1, 2, 3}), chunk("fmt ", fmtBody({})), chunk("bext", Bytes(601, 7)),
              chunk("data", samples)})},
+      {"odd-sized chunk without its pad byte",
+       riff({chunk("LIST", {1, 2, 3}, false), chunk("fmt ", fmtBody({})), chunk("data", samples)})},
       {"longer fmt chunk", riff({chunk("fmt ", [] { Bytes b = fmtBody({}); put16(b, 0); return b; }()),
                                  chunk("data", samples)})},
       {"trailing chunks after data", riff({chunk("fmt ", fmtBody({})), chunk("data", samples), chunk("id3 ", {1})})},
