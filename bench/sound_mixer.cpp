@@ -100,7 +100,8 @@ void BM_PlayToDeviceLatency(benchmark::State& state) {
     probe.armed.store(true, std::memory_order_release);
     const int64_t played = nowNanoseconds();
     probe.mixer.start(0, click.data(), 200, 1, 1);
-    while (probe.heardAt.load(std::memory_order_acquire) == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (probe.heardAt.load(std::memory_order_acquire) == 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     const double seconds = (probe.heardAt.load() - played) * 1e-9;
     state.SetIterationTime(seconds);
     worst = std::max(worst, seconds);

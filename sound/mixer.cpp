@@ -82,7 +82,8 @@ void Mixer::mixChunk(int16_t* out, int frameCount) {
       v.position = 0;
     }
   }
-  for (int i = 0; i < frameCount * 2; ++i) out[i] = static_cast<int16_t>(std::lrint(std::clamp(sum[i], -32768.0f, 32767.0f)));
+  for (int i = 0; i < frameCount * 2; ++i)
+    out[i] = static_cast<int16_t>(std::lrint(std::clamp(sum[i], -32768.0f, 32767.0f)));
 }
 
 }  // namespace vxl

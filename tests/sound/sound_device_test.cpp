@@ -163,7 +163,7 @@ TEST_F(SoundOutput, StopAllSilencesEverythingAtOnceAndRewinds) {
   EXPECT_FALSE(soundPlaying(left));
   EXPECT_FALSE(soundPlaying(right));
   sleep(100);
-  waitFor(playSound(5, -1, 1), 0 + 3000);
+  waitFor(playSound(5, -1, 1));
 
   const std::vector<int16_t> out = recording();
   const std::vector<Span> found = bursts(out);

@@ -28,7 +28,8 @@ struct ProbeRun {
 class SoundStartup : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("vxl-sound-startup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder = fs::temp_directory_path() / ("vxl-sound-startup-" + name);
     fs::remove_all(folder);
     fs::create_directories(folder);
     // One second of a quiet 440 Hz tone.
