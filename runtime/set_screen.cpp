@@ -3,6 +3,7 @@
 #include "core/renderer.h"
 #include "core/runtime_state.h"
 #include "input/input_devices.h"
+#include "sound/sound_device.h"
 #include "values/number_conversion.h"
 
 // Changing the screen reaches every subsystem that holds the window.
@@ -30,7 +31,7 @@ void setScreen(double width, double height, double fullscreen) {
     runtime.input->setWindow(renderer->window);
   }
   runtime.window = renderer->window;
-  // Seam: the sound device gets the window for its cooperative level here.
+  setSoundWindow(renderer->window);
   for (int i = 0; i < 5; ++i) presentFrame();
 }
 

@@ -7,6 +7,7 @@
 #include "files/text_stores.h"
 #include "platform/file_system.h"
 #include "input/input_devices.h"
+#include "sound/sound_device.h"
 #include "platform/video.h"
 #include "system/movie.h"
 
@@ -25,8 +26,12 @@ void shutdown() {
   delete runtime.input;
   runtime.input = nullptr;
 
-  // Seam: the 2,048 sound records and their table are destroyed here.
-  // Seam: the sound device is released and freed here.
+  // Every sound lets go of the device's voices before the device goes.
+  delete runtime.samples;
+  runtime.samples = nullptr;
+  closeSoundDevice();
+  delete runtime.sound;
+  runtime.sound = nullptr;
 
   if (runtime.renderer) {
     // The renderer destroys its own window; forget the copy of its handle.

@@ -17,6 +17,7 @@
 #include "files/pack_resolver.h"
 #include "gfx2d/font.h"
 #include "input/input_devices.h"
+#include "sound/sound_device.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/video.h"
@@ -82,7 +83,8 @@ bool startUp(bool show) {
   // Seam: the network session state is created here.
   // Seam: the 3D engine is created here, bound to the renderer.
   runtime.input = new InputDevices();
-  // Seam: the sound device and the table of 2,048 sound records are created here.
+  runtime.sound = new SoundDevice();
+  runtime.samples = new SoundTable();
 
   if (settings.fullscreen)
     renderer.setFullscreen();
@@ -90,8 +92,10 @@ bool startUp(bool show) {
     renderer.setWindowed();
 
   runtime.input->initialise(renderer.window, settings.hidePointer != 0);
-  // Seam: the sound device is opened with the window here.
+  // Without an audio device start-up goes on; sounds then stay empty.
+  openSoundDevice(renderer.window);
   runtime.input->setWindow(renderer.window);
+  setSoundWindow(renderer.window);
   runtime.currentFont = 0;
 
   createPackResolvers(platform::executablePath());
