@@ -3,7 +3,9 @@
 // (on the sizes it finishes). Grids: an open field, 30 % random walls and a
 // maze, searched corner to corner with weights 0 and 0.5. Each reports the
 // time per search and the expansions per second (the command's expansions
-// for the command and the reference, its own for the textbook search).
+// for the command and the reference, its own for the textbook search) per
+// second of the thread's processor time, which a machine shared with other
+// work distorts less than the wall clock.
 
 #include <benchmark/benchmark.h>
 
@@ -198,15 +200,12 @@ const bool registered = [] {
         std::string suffix = std::string("/") + terrainName + "/" + std::to_string(size) + "/w" +
                              (weight == 0 ? "0" : "0.5");
         benchmark::RegisterBenchmark(("findPath" + suffix).c_str(), pathCommand, terrain, size, weight)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("textbookAStar" + suffix).c_str(), textbook, terrain, size, weight)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->Unit(benchmark::kMillisecond);
         if (size == 256)
           benchmark::RegisterBenchmark(("referenceAStar" + suffix).c_str(), referenceSearch, terrain, size, weight)
               ->Unit(benchmark::kMillisecond)
-              ->UseRealTime()
               ->Iterations(1);
       }
     }

@@ -4,12 +4,18 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace vxl {
 
 namespace {
 
 constexpr float diagonalFactor = 1.4142137f;
+
+// The neighbour order of an expansion; a cell's flags name the step that
+// reached it by its index here.
+constexpr int32_t stepX[8] = {-1, 0, 1, 1, -1, -1, 0, 1};
+constexpr int32_t stepY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 
 }  // namespace
 
@@ -24,17 +30,36 @@ bool Planner::initialise(const PlannerParams& params) {
 
   // Costs are value / M + 1 for the largest value M, worked out in double so
   // that values beyond the float range keep their order; an infinite value
-  // counts as the largest finite one, and NaN is blocked like 0.
+  // counts as the largest finite one, and NaN is a wall like 0.
   double largest = 0;
   const int64_t count = int64_t{w} * h;
   for (int64_t i = 0; i < count; ++i) largest = std::max(largest, std::min(params.cells[i], DBL_MAX));
   if (!(largest > 0)) return false;
 
+  tilesPerRow_ = uint32_t(w + 7) >> tileBits;
+  const uint32_t tileRows = uint32_t(h + 7) >> tileBits;
+  stateCount_ = size_t{tilesPerRow_} * tileRows << (2 * tileBits);
+  // State indices are 31-bit.
+  if (stateCount_ > size_t{INT32_MAX} || !cells_.allocate(stateCount_) || !flags_.allocate(stateCount_)) {
+    cells_.release();
+    flags_.release();
+    outOfMemory_ = true;
+    return false;
+  }
+  // Tile by tile, in storage order; cells beyond the grid's edges are walls.
+  CellCost* out = cells_.get();
+  for (uint32_t ty = 0; ty < tileRows; ++ty)
+    for (uint32_t tx = 0; tx < tilesPerRow_; ++tx)
+      for (int32_t y = int32_t(ty * 8); y < int32_t(ty * 8 + 8); ++y)
+        for (int32_t x = int32_t(tx * 8); x < int32_t(tx * 8 + 8); ++x, ++out) {
+          const double value = x < w && y < h ? params.cells[int64_t{y} * w + x] : 0.0;
+          out->cost = value > 0 ? static_cast<float>(std::min(value, DBL_MAX) / largest + 1.0) : -1.0f;
+        }
+
   params_ = params;
+  params_.cells = nullptr;  // not read beyond this point
   params_.weight = std::isnan(params.weight) ? 0.0f : std::clamp(params.weight, 0.0f, 1.0f);
-  maxValue_ = largest;
-  if (!allocateStates()) return false;
-  statesUsed_ = false;
+  flagsUsed_ = false;
   open_.clear();
   sequence_ = 0;
   pathEnd_ = -1;
@@ -43,28 +68,14 @@ bool Planner::initialise(const PlannerParams& params) {
   return true;
 }
 
-bool Planner::allocateStates() {
-  states_.reset();
-  const size_t count = size_t(params_.width) * size_t(params_.height);
-  states_.reset(static_cast<CellState*>(std::calloc(count, sizeof(CellState))));
-  outOfMemory_ = states_ == nullptr;
-  return !outOfMemory_;
-}
-
-float Planner::cellCost(int64_t cell) const {
-  double value = params_.cells[cell];
-  if (!(value > 0)) return -1;
-  return static_cast<float>(std::min(value, DBL_MAX) / maxValue_ + 1.0);
-}
-
 void Planner::reset() {
   release();
   expansions_ = 0;
 }
 
 void Planner::release() {
-  if (initialised_ && statesUsed_ && !allocateStates()) initialised_ = false;
-  statesUsed_ = false;
+  if (flagsUsed_) std::memset(flags_.get(), 0, stateCount_);
+  flagsUsed_ = false;
   open_.clear();
   sequence_ = 0;
   pathEnd_ = -1;
@@ -72,166 +83,149 @@ void Planner::release() {
 
 int32_t Planner::pathLength() const {
   if (pathEnd_ < 0) return 0;
-  int32_t n = 0;
-  for (int32_t cell = pathEnd_; cell >= 0; cell = states_[cell].parent) ++n;
+  int32_t x, y, n = 1;
+  cellOf(static_cast<uint32_t>(pathEnd_), x, y);
+  for (uint8_t step; (step = flags_[stateIndex(x, y)] >> 2) != noStep; ++n) x -= stepX[step], y -= stepY[step];
   return n;
 }
 
 void Planner::pathCells(int32_t* xs, int32_t* ys) const {
   int32_t i = pathLength();
-  for (int32_t cell = pathEnd_; cell >= 0; cell = states_[cell].parent) {
+  if (i == 0) return;
+  int32_t x, y;
+  cellOf(static_cast<uint32_t>(pathEnd_), x, y);
+  for (;;) {
     --i;
-    xs[i] = cell % params_.width;
-    ys[i] = cell / params_.width;
+    xs[i] = x;
+    ys[i] = y;
+    const uint8_t step = flags_[stateIndex(x, y)] >> 2;
+    if (step == noStep) break;
+    x -= stepX[step];
+    y -= stepY[step];
   }
 }
 
-uint64_t Planner::orderKey(float f, uint32_t sequence) {
+uint32_t Planner::orderBits(float f) {
   // Bits of a float ordered like the float: negatives flipped entirely,
   // positives with the sign bit set. -0 becomes +0 first, since they compare
   // equal.
   uint32_t bits = std::bit_cast<uint32_t>(f + 0.0f);
-  bits ^= (bits >> 31) ? 0xFFFFFFFFu : 0x80000000u;
-  return (uint64_t{bits} << 32) | sequence;
+  return bits ^ ((bits >> 31) ? 0xFFFFFFFFu : 0x80000000u);
 }
 
-uint64_t Planner::nextSequence() {
+uint32_t Planner::nextSequence() {
   if (sequence_ >= sequenceLimit_) renumberOpenList();
   return sequence_++;
 }
 
-// Sequences live in 32 bits of the key: before they run out, the waiting
-// entries are numbered afresh in their order, which keeps every comparison.
+// Sequences live in 32 bits of the key: before they run out, the live
+// entries are numbered afresh in their order, which keeps every comparison,
+// and the stale ones are dropped.
 void Planner::renumberOpenList() {
-  std::sort(open_.begin(), open_.end(), [](const OpenEntry& a, const OpenEntry& b) { return a.key < b.key; });
-  for (uint32_t i = 0; i < open_.size(); ++i) {
-    open_[i].key = (open_[i].key & ~uint64_t{UINT32_MAX}) | i;
-    states_[open_[i].cell].slot = i + 2;  // a sorted array is a heap
-  }
-  sequence_ = open_.size();
+  std::erase_if(open_, [&](const OpenEntry& e) { return !isLive(e); });
+  std::sort(open_.begin(), open_.end(), [](const OpenEntry& a, const OpenEntry& b) { return a.key() < b.key(); });
+  for (uint32_t i = 0; i < open_.size(); ++i) open_[i].sequence = i;  // a sorted array is a heap
+  sequence_ = static_cast<uint32_t>(open_.size());
 }
 
-void Planner::siftUp(uint32_t position, OpenEntry entry) {
-  CellState* states = states_.get();
-  while (position > 0) {
-    uint32_t parent = (position - 1) / 2;
-    if (open_[parent].key <= entry.key) break;
-    open_[position] = open_[parent];
-    states[open_[position].cell].slot = position + 2;
-    position = parent;
-  }
-  open_[position] = entry;
-  states[entry.cell].slot = position + 2;
-}
-
-void Planner::siftDown(uint32_t position, OpenEntry entry) {
-  CellState* states = states_.get();
-  const uint32_t size = static_cast<uint32_t>(open_.size());
+void Planner::openPush(uint32_t cell, float g, float f, uint8_t step) {
+  flagsUsed_ = true;
+  cells_[cell].g = g;
+  flags_[cell] = static_cast<uint8_t>(open | step << 2);
+  const OpenEntry entry{nextSequence(), orderBits(f), cell, g};
+  const uint64_t key = entry.key();
+  size_t position = open_.size();
+  open_.push_back(entry);
   OpenEntry* heap = open_.data();
-  for (;;) {
-    uint32_t child = 2 * position + 1;
-    if (child >= size) break;
-    if (child + 1 < size && heap[child + 1].key < heap[child].key) ++child;
-    if (heap[child].key >= entry.key) break;
-    heap[position] = heap[child];
-    states[heap[position].cell].slot = position + 2;
-    position = child;
+  while (position > 0) {
+    const size_t up = (position - 1) / 2;
+    if (heap[up].key() < key) break;
+    heap[position] = heap[up];
+    position = up;
   }
   heap[position] = entry;
-  states[entry.cell].slot = position + 2;
 }
 
-void Planner::openPush(uint32_t cell, float f) {
-  statesUsed_ = true;
-  OpenEntry entry{orderKey(f, static_cast<uint32_t>(nextSequence())), cell};
-  open_.push_back(entry);
-  siftUp(static_cast<uint32_t>(open_.size() - 1), entry);
-}
-
-uint32_t Planner::openPop() {
-  uint32_t top = open_.front().cell;
-  OpenEntry last = open_.back();
+// Floyd's removal: the hole at the top sinks along the smaller children to
+// a leaf, and the last entry rises from there; it nearly always belongs low.
+void Planner::openPopTop() {
+  const OpenEntry last = open_.back();
   open_.pop_back();
-  if (!open_.empty()) siftDown(0, last);
-  return top;
-}
-
-// The entry leaves its place and comes back as the newest of its f.
-void Planner::openChange(uint32_t cell, float f) {
-  const uint32_t sequence = static_cast<uint32_t>(nextSequence());  // may move the entries
-  const uint32_t position = states_[cell].slot - 2;
-  OpenEntry entry = open_[position];
-  entry.key = orderKey(f, sequence);
-  if (position > 0 && open_[(position - 1) / 2].key > entry.key)
-    siftUp(position, entry);
-  else
-    siftDown(position, entry);
+  const size_t size = open_.size();
+  if (size == 0) return;
+  OpenEntry* heap = open_.data();
+  size_t hole = 0;
+  for (;;) {
+    size_t child = 2 * hole + 1;
+    if (child >= size) break;
+    if (child + 1 < size && heap[child + 1].key() < heap[child].key()) ++child;
+    heap[hole] = heap[child];
+    hole = child;
+  }
+  const uint64_t key = last.key();
+  while (hole > 0) {
+    const size_t up = (hole - 1) / 2;
+    if (heap[up].key() < key) break;
+    heap[hole] = heap[up];
+    hole = up;
+  }
+  heap[hole] = last;
 }
 
 void AStarPlanner::reset() {
   Planner::reset();
   if (!initialised_) return;
-  uint32_t start = static_cast<uint32_t>(params_.startY * params_.width + params_.startX);
-  states_[start] = {0.0f, -1, unseen};
-  openPush(start, 0.0f);
+  openPush(stateIndex(params_.startX, params_.startY), 0.0f, 0.0f, noStep);
 }
 
 bool AStarPlanner::search() {
   if (!initialised_) return false;
   const int32_t width = params_.width, height = params_.height;
   const int32_t goalX = params_.goalX, goalY = params_.goalY;
-  const uint32_t goal = static_cast<uint32_t>(goalY * width + goalX);
-  // Only passable cells enter the open list, so a blocked goal is never reached.
-  if (cellCost(goal) < 0) return false;
+  const uint32_t goal = stateIndex(goalX, goalY);
+  // Only passable cells enter the open list, so a goal on a wall is never reached.
+  if (cells_[goal].cost < 0) return false;
   const float weight = params_.weight;
   const float diagonalStep = params_.diagonalCost ? diagonalFactor : 1.0f;
-  CellState* states = states_.get();
+  CellCost* cells = cells_.get();
+  uint8_t* flags = flags_.get();
 
   while (!open_.empty()) {
-    const uint32_t node = openPop();
+    const OpenEntry top = open_.front();
+    openPopTop();
+    if (!isLive(top)) continue;  // a cheaper entry of the cell came later
+    const uint32_t node = top.cell;
+    flags[node] = static_cast<uint8_t>((flags[node] & ~statusMask) | closed);
     ++expansions_;
-    states[node].slot = closed;
     if (node == goal) {
       pathEnd_ = static_cast<int32_t>(node);
       return true;
     }
-    const int32_t x = static_cast<int32_t>(node) % width, y = static_cast<int32_t>(node) / width;
-    const float g = states[node].g;
+    int32_t x, y;
+    cellOf(node, x, y);
+    const float g = top.g;
 
-    auto visit = [&](int32_t nx, int32_t ny, bool diagonal) {
+    auto visit = [&](uint8_t step) {
+      const int32_t nx = x + stepX[step], ny = y + stepY[step];
       if (nx < 0 || nx >= width || ny < 0 || ny >= height) return;
-      const uint32_t cell = static_cast<uint32_t>(ny * width + nx);
-      const float cost = cellCost(cell);
-      if (cost < 0) return;
-      const float g2 = diagonal ? g + cost * diagonalStep : g + cost;
+      const uint32_t cell = stateIndex(nx, ny);
+      const CellCost& c = cells[cell];
+      if (c.cost < 0) return;
+      const bool diagonal = stepX[step] != 0 && stepY[step] != 0;
+      const float g2 = diagonal ? g + c.cost * diagonalStep : g + c.cost;
+      // Unseen, or reached more cheaply than before (open or already expanded).
+      if (flags[cell] != unseen && !(c.g > g2)) return;
       const float h = static_cast<float>(std::abs(goalX - nx) + std::abs(goalY - ny));
-      const float f = g2 + weight * (h - g2);
-      CellState& s = states[cell];
-      if (s.slot == unseen || s.slot == closed) {
-        if (s.slot == closed && !(s.g > g2)) return;
-        s = {g2, static_cast<int32_t>(node), unseen};
-        openPush(cell, f);
-      } else if (s.g > g2) {
-        s.g = g2;
-        s.parent = static_cast<int32_t>(node);
-        openChange(cell, f);
-      }
+      openPush(cell, g2, g2 + weight * (h - g2), step);
     };
 
     if (params_.diagonalMoves) {
-      visit(x - 1, y - 1, true);
-      visit(x, y - 1, false);
-      visit(x + 1, y - 1, true);
-      visit(x + 1, y, false);
-      visit(x - 1, y, false);
-      visit(x - 1, y + 1, true);
-      visit(x, y + 1, false);
-      visit(x + 1, y + 1, true);
+      for (uint8_t step = 0; step < 8; ++step) visit(step);
     } else {
-      visit(x, y - 1, false);
-      visit(x + 1, y, false);
-      visit(x - 1, y, false);
-      visit(x, y + 1, false);
+      visit(1);
+      visit(3);
+      visit(4);
+      visit(6);
     }
   }
   return false;

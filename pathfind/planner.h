@@ -6,14 +6,18 @@
 // Expansion order: the open node with the lowest f comes first; among equal
 // f values the node that entered the open list first. A node whose cost from
 // the start improves re-enters the open list as a newcomer, also when it had
-// already been expanded. The open list is a binary heap ordered by
-// (f, entry sequence) with each cell's heap position kept beside its state,
-// so that neither a cell's node nor its place in the open list is searched.
+// already been expanded.
+//
+// The open list is a binary heap ordered by (f, entry sequence). An improved
+// node is pushed again and its older entry is skipped when it surfaces, which
+// keeps the order of the live entries without searching the list. Cell states
+// are kept in 8 x 8 tiles, so that the rows above and below a cell lie close
+// to it in memory.
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <vector>
+
+#include "platform/large_block.h"
 
 namespace vxl {
 
@@ -62,50 +66,93 @@ class Planner {
   // Nodes taken from the open list by the searches since the last reset.
   int64_t expansions() const { return expansions_; }
 
-  // The cost of entering a cell, in (1, 2]; negative when it is blocked.
-  float cellCost(int64_t cell) const;
+  // The cost of entering cell (x, y), in (1, 2]; negative when it is blocked.
+  float cellCost(int32_t x, int32_t y) const { return cells_[stateIndex(x, y)].cost; }
 
  protected:
-  static constexpr uint32_t unseen = 0;
-  static constexpr uint32_t closed = 1;  // any larger slot is 2 + heap position
+  // A cell's flags: its status in the low two bits, above them the direction
+  // of the step that reached it (an index into the neighbour order).
+  static constexpr uint8_t unseen = 0;
+  static constexpr uint8_t open = 1;
+  static constexpr uint8_t closed = 2;
+  static constexpr uint8_t statusMask = 3;
+  static constexpr uint8_t noStep = 8;  // the start
 
-  struct CellState {
-    float g;         // cost from the start
-    int32_t parent;  // cell index, -1 for the start
-    uint32_t slot;
+  struct CellCost {
+    float cost;  // of entering the cell; -1 for a wall
+    float g;     // cost from the start, once the cell has been reached
   };
+  // The key (f's order-preserving bits above the entry sequence) is read as
+  // one 64-bit number from the first two words. An entry is live while its
+  // cell is open with the same g: a cheaper way pushes a new entry.
   struct OpenEntry {
-    uint64_t key;  // f's order-preserving bits above the entry sequence
-    uint32_t cell;
+    uint32_t sequence;
+    uint32_t order;
+    uint32_t cell;  // state index
+    float g;
+    uint64_t key() const { return uint64_t{order} << 32 | sequence; }
   };
 
-  // Search state of every cell, zero-filled on demand by the system so that
-  // a short search on a large grid touches only the pages it visits.
-  struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-  };
-  bool allocateStates();
+  // Zero-filled storage of one array of cell states.
+  template <typename T>
+  class CellArray {
+   public:
+    CellArray() = default;
+    CellArray(const CellArray&) = delete;
+    CellArray& operator=(const CellArray&) = delete;
+    ~CellArray() { release(); }
+    bool allocate(size_t count) {
+      release();
+      data_ = static_cast<T*>(platform::allocateLargeBlock(count * sizeof(T)));
+      if (data_) bytes_ = count * sizeof(T);
+      return data_ != nullptr;
+    }
+    void release() {
+      platform::freeLargeBlock(data_, bytes_);
+      data_ = nullptr;
+      bytes_ = 0;
+    }
+    T* get() const { return data_; }
+    T& operator[](size_t i) const { return data_[i]; }
 
-  static uint64_t orderKey(float f, uint32_t sequence);
-  void openPush(uint32_t cell, float f);
-  uint32_t openPop();
-  void openChange(uint32_t cell, float f);
-  void siftUp(uint32_t position, OpenEntry entry);
-  void siftDown(uint32_t position, OpenEntry entry);
-  uint64_t nextSequence();
+   private:
+    T* data_ = nullptr;
+    size_t bytes_ = 0;
+  };
+
+  static constexpr int32_t tileBits = 3;  // tiles of 8 x 8 cells
+  uint32_t stateIndex(int32_t x, int32_t y) const {
+    const uint32_t tile = uint32_t(y >> tileBits) * tilesPerRow_ + uint32_t(x >> tileBits);
+    return (tile << (2 * tileBits)) | uint32_t((y & 7) << tileBits) | uint32_t(x & 7);
+  }
+  void cellOf(uint32_t index, int32_t& x, int32_t& y) const {
+    const uint32_t tile = index >> (2 * tileBits);
+    x = int32_t((tile % tilesPerRow_) << tileBits | (index & 7));
+    y = int32_t((tile / tilesPerRow_) << tileBits | ((index >> tileBits) & 7));
+  }
+  bool isLive(const OpenEntry& entry) const {
+    return (flags_[entry.cell] & statusMask) == open && cells_[entry.cell].g == entry.g;
+  }
+
+  static uint32_t orderBits(float f);
+  void openPush(uint32_t cell, float g, float f, uint8_t step);
+  void openPopTop();
+  uint32_t nextSequence();
   void renumberOpenList();
 
   PlannerParams params_;
-  double maxValue_ = 0;
   bool initialised_ = false;
-  bool statesUsed_ = false;
-  bool outOfMemory_ = false;  // some cell's state has left its zero start
-  std::unique_ptr<CellState[], FreeDeleter> states_;
+  bool flagsUsed_ = false;  // some cell has left its unseen start
+  bool outOfMemory_ = false;
+  uint32_t tilesPerRow_ = 0;
+  size_t stateCount_ = 0;
+  CellArray<CellCost> cells_;
+  CellArray<uint8_t> flags_;
   std::vector<OpenEntry> open_;
-  uint64_t sequence_ = 0;
-  uint64_t sequenceLimit_ = UINT32_MAX;
+  uint32_t sequence_ = 0;
+  uint32_t sequenceLimit_ = UINT32_MAX;
   int64_t expansions_ = 0;
-  int32_t pathEnd_ = -1;  // the goal cell after a successful search
+  int32_t pathEnd_ = -1;  // state index of the goal after a successful search
 
   friend class PlannerTestAccess;
 };

@@ -16,7 +16,7 @@ namespace vxl {
 
 class PlannerTestAccess {
  public:
-  static void setSequenceLimit(Planner& planner, uint64_t limit) { planner.sequenceLimit_ = limit; }
+  static void setSequenceLimit(Planner& planner, uint32_t limit) { planner.sequenceLimit_ = limit; }
 };
 
 namespace {
@@ -32,7 +32,7 @@ struct PlannerResult {
 };
 
 PlannerResult plan(const GridCase& c, bool diagonalMoves = false, bool diagonalCost = true,
-                   uint64_t sequenceLimit = 0) {
+                   uint32_t sequenceLimit = 0) {
   AStarPlanner planner;
   if (sequenceLimit) PlannerTestAccess::setSequenceLimit(planner, sequenceLimit);
   PlannerParams p = testing::plannerParams(c);
@@ -89,7 +89,7 @@ TEST(Planner, RenumberingTheOpenListKeepsTheOrder) {
   for (int iteration = 0; iteration < 400; ++iteration) {
     GridCase c = testing::randomGridCase(rng);
     SCOPED_TRACE(::testing::Message() << "case " << iteration << ": " << c.describe());
-    uint64_t limit = 1 + rng() % 300;
+    uint32_t limit = 1 + rng() % 300;
     expectSameSearch(c, plan(c, iteration % 2 == 0, true, limit), testing::referencePath(c, iteration % 2 == 0));
     if (HasFatalFailure()) return;
   }
@@ -136,7 +136,7 @@ TEST(Planner, CellCosts) {
     c.width = 4, c.height = 1, c.values = k.values, c.goalX = 3;
     AStarPlanner planner;
     ASSERT_TRUE(planner.initialise(testing::plannerParams(c)));
-    for (int32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(planner.cellCost(i), k.costs[i]) << i;
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(planner.cellCost(i, 0), k.costs[i]) << i;
   }
 }
 
@@ -159,7 +159,7 @@ double cheapestCost(const GridCase& c, const AStarPlanner& costs) {
     for (auto [dx, dy] : steps) {
       if (!c.inside(x + dx, y + dy)) continue;
       int32_t next = cell + dy * c.width + dx;
-      double cost = costs.cellCost(next);
+      double cost = costs.cellCost(next % c.width, next / c.width);
       if (cost < 0 || d + cost >= best[next]) continue;
       best[next] = d + cost;
       queue.push({best[next], next});
@@ -185,7 +185,7 @@ TEST(Planner, WeightZeroFindsTheCheapestPath) {
     std::vector<int32_t> xs(planner.pathLength()), ys(xs.size());
     planner.pathCells(xs.data(), ys.data());
     double cost = 0;
-    for (size_t i = 1; i < xs.size(); ++i) cost += planner.cellCost(int64_t{ys[i]} * c.width + xs[i]);
+    for (size_t i = 1; i < xs.size(); ++i) cost += planner.cellCost(xs[i], ys[i]);
     // The search adds its costs in float.
     EXPECT_NEAR(cost, best, best * 1e-5);
     ++compared;
