@@ -4,7 +4,6 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 namespace vxl {
 
@@ -12,8 +11,8 @@ namespace {
 
 constexpr float diagonalFactor = 1.4142137f;
 
-// The neighbour order of an expansion; a cell's flags name the step that
-// reached it by its index here.
+// The neighbour order of an expansion; a cell's step names the neighbour
+// that reached it by its index here.
 constexpr int32_t stepX[8] = {-1, 0, 1, 1, -1, -1, 0, 1};
 constexpr int32_t stepY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 
@@ -40,9 +39,9 @@ bool Planner::initialise(const PlannerParams& params) {
   const uint32_t tileRows = uint32_t(h + 7) >> tileBits;
   stateCount_ = size_t{tilesPerRow_} * tileRows << (2 * tileBits);
   // State indices are 31-bit.
-  if (stateCount_ > size_t{INT32_MAX} || !cells_.allocate(stateCount_) || !flags_.allocate(stateCount_)) {
+  if (stateCount_ > size_t{INT32_MAX} || !cells_.allocate(stateCount_) || !steps_.allocate(stateCount_)) {
     cells_.release();
-    flags_.release();
+    steps_.release();
     outOfMemory_ = true;
     return false;
   }
@@ -54,12 +53,13 @@ bool Planner::initialise(const PlannerParams& params) {
         for (int32_t x = int32_t(tx * 8); x < int32_t(tx * 8 + 8); ++x, ++out) {
           const double value = x < w && y < h ? params.cells[int64_t{y} * w + x] : 0.0;
           out->cost = value > 0 ? static_cast<float>(std::min(value, DBL_MAX) / largest + 1.0) : -1.0f;
+          out->g = INFINITY;
         }
 
   params_ = params;
   params_.cells = nullptr;  // not read beyond this point
   params_.weight = std::isnan(params.weight) ? 0.0f : std::clamp(params.weight, 0.0f, 1.0f);
-  flagsUsed_ = false;
+  cellsUsed_ = false;
   open_.clear();
   sequence_ = 0;
   pathEnd_ = -1;
@@ -74,8 +74,9 @@ void Planner::reset() {
 }
 
 void Planner::release() {
-  if (flagsUsed_) std::memset(flags_.get(), 0, stateCount_);
-  flagsUsed_ = false;
+  if (cellsUsed_)
+    for (size_t i = 0; i < stateCount_; ++i) cells_[i].g = INFINITY;
+  cellsUsed_ = false;
   open_.clear();
   sequence_ = 0;
   pathEnd_ = -1;
@@ -85,7 +86,7 @@ int32_t Planner::pathLength() const {
   if (pathEnd_ < 0) return 0;
   int32_t x, y, n = 1;
   cellOf(static_cast<uint32_t>(pathEnd_), x, y);
-  for (uint8_t step; (step = flags_[stateIndex(x, y)] >> 2) != noStep; ++n) x -= stepX[step], y -= stepY[step];
+  for (uint8_t step; (step = steps_[stateIndex(x, y)]) != noStep; ++n) x -= stepX[step], y -= stepY[step];
   return n;
 }
 
@@ -98,7 +99,7 @@ void Planner::pathCells(int32_t* xs, int32_t* ys) const {
     --i;
     xs[i] = x;
     ys[i] = y;
-    const uint8_t step = flags_[stateIndex(x, y)] >> 2;
+    const uint8_t step = steps_[stateIndex(x, y)];
     if (step == noStep) break;
     x -= stepX[step];
     y -= stepY[step];
@@ -129,9 +130,9 @@ void Planner::renumberOpenList() {
 }
 
 void Planner::openPush(uint32_t cell, float g, float f, uint8_t step) {
-  flagsUsed_ = true;
+  cellsUsed_ = true;
   cells_[cell].g = g;
-  flags_[cell] = static_cast<uint8_t>(open | step << 2);
+  steps_[cell] = step;
   const OpenEntry entry{nextSequence(), orderBits(f), cell, g};
   const uint64_t key = entry.key();
   size_t position = open_.size();
@@ -188,14 +189,12 @@ bool AStarPlanner::search() {
   const float weight = params_.weight;
   const float diagonalStep = params_.diagonalCost ? diagonalFactor : 1.0f;
   CellCost* cells = cells_.get();
-  uint8_t* flags = flags_.get();
 
   while (!open_.empty()) {
     const OpenEntry top = open_.front();
     openPopTop();
     if (!isLive(top)) continue;  // a cheaper entry of the cell came later
     const uint32_t node = top.cell;
-    flags[node] = static_cast<uint8_t>((flags[node] & ~statusMask) | closed);
     ++expansions_;
     if (node == goal) {
       pathEnd_ = static_cast<int32_t>(node);
@@ -213,8 +212,7 @@ bool AStarPlanner::search() {
       if (c.cost < 0) return;
       const bool diagonal = stepX[step] != 0 && stepY[step] != 0;
       const float g2 = diagonal ? g + c.cost * diagonalStep : g + c.cost;
-      // Unseen, or reached more cheaply than before (open or already expanded).
-      if (flags[cell] != unseen && !(c.g > g2)) return;
+      if (!(c.g > g2)) return;
       const float h = static_cast<float>(std::abs(goalX - nx) + std::abs(goalY - ny));
       openPush(cell, g2, g2 + weight * (h - g2), step);
     };

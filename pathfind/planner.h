@@ -70,21 +70,22 @@ class Planner {
   float cellCost(int32_t x, int32_t y) const { return cells_[stateIndex(x, y)].cost; }
 
  protected:
-  // A cell's flags: its status in the low two bits, above them the direction
-  // of the step that reached it (an index into the neighbour order).
-  static constexpr uint8_t unseen = 0;
-  static constexpr uint8_t open = 1;
-  static constexpr uint8_t closed = 2;
-  static constexpr uint8_t statusMask = 3;
-  static constexpr uint8_t noStep = 8;  // the start
+  // Steps name the neighbour through which a cell was reached last, by its
+  // index in the neighbour order; the start has none.
+  static constexpr uint8_t noStep = 8;
 
+  // A cell that has not been reached has g = infinity, so that one test
+  // covers the cells never reached, those waiting in the open list and those
+  // already expanded: each is (re)entered exactly when the new way is
+  // cheaper.
   struct CellCost {
     float cost;  // of entering the cell; -1 for a wall
-    float g;     // cost from the start, once the cell has been reached
+    float g;     // lowest cost from the start found so far
   };
   // The key (f's order-preserving bits above the entry sequence) is read as
-  // one 64-bit number from the first two words. An entry is live while its
-  // cell is open with the same g: a cheaper way pushes a new entry.
+  // one 64-bit number from the first two words. Each cheaper way to a cell
+  // pushes a new entry; only the entry holding the cell's current g is live,
+  // and it is taken at most once.
   struct OpenEntry {
     uint32_t sequence;
     uint32_t order;
@@ -130,9 +131,7 @@ class Planner {
     x = int32_t((tile % tilesPerRow_) << tileBits | (index & 7));
     y = int32_t((tile / tilesPerRow_) << tileBits | ((index >> tileBits) & 7));
   }
-  bool isLive(const OpenEntry& entry) const {
-    return (flags_[entry.cell] & statusMask) == open && cells_[entry.cell].g == entry.g;
-  }
+  bool isLive(const OpenEntry& entry) const { return cells_[entry.cell].g == entry.g; }
 
   static uint32_t orderBits(float f);
   void openPush(uint32_t cell, float g, float f, uint8_t step);
@@ -142,12 +141,12 @@ class Planner {
 
   PlannerParams params_;
   bool initialised_ = false;
-  bool flagsUsed_ = false;  // some cell has left its unseen start
+  bool cellsUsed_ = false;  // some cell has been reached
   bool outOfMemory_ = false;
   uint32_t tilesPerRow_ = 0;
   size_t stateCount_ = 0;
   CellArray<CellCost> cells_;
-  CellArray<uint8_t> flags_;
+  CellArray<uint8_t> steps_;  // written when a cell is reached, read only for the path
   std::vector<OpenEntry> open_;
   uint32_t sequence_ = 0;
   uint32_t sequenceLimit_ = UINT32_MAX;
