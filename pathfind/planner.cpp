@@ -193,6 +193,14 @@ bool AStarPlanner::search() {
   while (!open_.empty()) {
     const OpenEntry top = open_.front();
     openPopTop();
+    if (!open_.empty()) {
+      // The next entry is most likely the next node expanded: fetch its row
+      // and the rows above and below in its tile while this one is handled.
+      const size_t next = open_.front().cell;
+      __builtin_prefetch(cells + (next >= 8 ? next - 8 : next));
+      __builtin_prefetch(cells + next);
+      __builtin_prefetch(cells + (next + 8 < stateCount_ ? next + 8 : next));
+    }
     if (!isLive(top)) continue;  // a cheaper entry of the cell came later
     const uint32_t node = top.cell;
     ++expansions_;
