@@ -10,9 +10,9 @@
 //
 // The open list is a binary heap ordered by (f, entry sequence). An improved
 // node is pushed again and its older entry is skipped when it surfaces, which
-// keeps the order of the live entries without searching the list. Cell states
-// are kept in 8 x 8 tiles, so that the rows above and below a cell lie close
-// to it in memory.
+// keeps the order of the live entries without searching the list. Cell costs
+// and states are kept in 8 x 8 tiles, so that the rows above and below a
+// cell lie close to it in memory.
 
 #include <cstdint>
 #include <vector>
@@ -31,7 +31,7 @@ struct PlannerParams {
   float weight = 0;            // 0: by cost from the start, 1: by distance to the goal
   int32_t width = 0;
   int32_t height = 0;
-  const double* cells = nullptr;  // cell (x, y) at y x width + x; <= 0 is blocked
+  const double* cells = nullptr;  // cell (x, y) at y x width + x; <= 0 or NaN is blocked
 };
 
 class Planner {
@@ -44,8 +44,7 @@ class Planner {
   // Fails when the start or the goal lies outside the grid, when they are
   // the same cell, when no cell is passable, or when the search state cannot
   // be allocated. The weight is clamped to 0..1 (NaN reads as 0). The cells
-  // are read during the search, not copied: they must stay alive and
-  // unchanged until it ends.
+  // are read here once, into the planner's own cost map.
   bool initialise(const PlannerParams& params);
 
   // Whether the last initialise failed for want of memory.
