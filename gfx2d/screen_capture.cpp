@@ -11,6 +11,7 @@
 #include "gfx2d/image_writers.h"
 #include "gfx2d/offscreen_surfaces.h"
 #include "gfx2d/texture_upload.h"
+#include "platform/window_capture.h"
 
 namespace vxl {
 
@@ -44,10 +45,12 @@ void writeRgba(int32_t x, int32_t row, const uint8_t rgba[4]) {
   glDisable(GL_SCISSOR_TEST);
 }
 
+// Asked every time: a surface's framebuffer has an alpha channel where the
+// window may have none.
 int32_t framebufferAlphaBits() {
-  static GLint alphaBits = 0;  // kept once the framebuffer reported some
   if (noAlphaBitsForTesting) return 0;
-  if (alphaBits == 0) glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+  GLint alphaBits = 0;
+  glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
   return alphaBits;
 }
 
@@ -169,6 +172,12 @@ bool saveScreenImage(OpenGLDodureda& renderer, const char* name) {
   const int32_t w = renderer.screenWidth, h = renderer.screenHeight;
   if (w <= 0 || h <= 0) return false;
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 3);
+  // The front buffer as the window system shows it; software drivers keep
+  // no front buffer that OpenGL could read back.
+  if (renderer.window != nullptr && platform::readWindowPixels(renderer.window, w, h, pixels)) {
+    CapturedPixels captured{pixels.data(), w, h, w};
+    return writeCapturedPixels(name, captured, key);
+  }
   // The front buffer belongs to the window, not to a surface being drawn.
   const bool surface = drawingIntoFramebuffer(renderer);
   GLint framebuffer = 0;
