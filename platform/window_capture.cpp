@@ -70,8 +70,15 @@ bool readWindowPixels(void* window, int width, int height, std::vector<uint8_t>&
   bgr.resize(static_cast<size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y) {
     uint8_t* out = &bgr[static_cast<size_t>(height - 1 - y) * width * 3];
+    // 32-bit pixels in the machine's own byte order are read directly;
+    // anything else through the general accessor.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+    const auto* row = reinterpret_cast<const uint8_t*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
     for (int x = 0; x < width; ++x, out += 3) {
-      const unsigned long pixel = XGetPixel(image, x, y);
+      const unsigned long pixel =
+          direct ? static_cast<unsigned long>(row[x * 4] | row[x * 4 + 1] << 8 | row[x * 4 + 2] << 16 |
+                                              static_cast<uint32_t>(row[x * 4 + 3]) << 24)
+                 : XGetPixel(image, x, y);
       out[0] = channel(pixel, blueShift, blueBits);
       out[1] = channel(pixel, greenShift, greenBits);
       out[2] = channel(pixel, redShift, redBits);
