@@ -198,6 +198,7 @@ void createSurface(OpenGLDodureda& renderer, int32_t n, int32_t slotNumber, int3
   makeFramebuffer(record, slot.texture, p, q);
   record.spriteSlot = slotNumber;
   table.madeTextures[n] = slot.texture;
+  renderer.syncGlState();  // the texture binding changed behind the 2D commands
 }
 
 void leaveSurface(OpenGLDodureda& renderer) {
@@ -217,6 +218,7 @@ void leaveSurface(OpenGLDodureda& renderer) {
     drawSlotPlainly(renderer, surfaceScratchSlot, false);
   }
   renderer.sprites.dropCollisionMask(record.spriteSlot);
+  renderer.syncGlState();
   renderer.resetProjection(0, 0, 0, 0);
 }
 
@@ -247,6 +249,7 @@ void useSurface(OpenGLDodureda& renderer, int32_t n) {
     clearToKey(renderer, w, h);
     drawSlotPlainly(renderer, record.spriteSlot, true);
   }
+  renderer.syncGlState();
 }
 
 void releaseSurfaces(OpenGLDodureda& renderer) {

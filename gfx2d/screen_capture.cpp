@@ -100,6 +100,7 @@ KeyColour displayedKeyColour(OpenGLDodureda& renderer) {
   writeRgba(x, row, keyPixel);
   readRgba(x, row, probe);
   writeRgba(x, row, remembered);
+  renderer.syncGlState();
   result.red = probe[0];
   result.green = probe[1];
   result.blue = probe[2];
@@ -146,6 +147,7 @@ void grabSpriteRectangle(OpenGLDodureda& renderer, int32_t slotNumber, int32_t x
   selectReadBuffer(renderer);
   if (framebufferAlphaBits() > 0) {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sourceX, sourceY, w, h);
+    renderer.syncGlState();  // the texture binding changed behind the 2D commands
     return;
   }
   // Without an alpha channel the transparent colour marks what stays
@@ -163,6 +165,7 @@ void grabSpriteRectangle(OpenGLDodureda& renderer, int32_t slotNumber, int32_t x
   glBindTexture(GL_TEXTURE_2D, slot.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p, q, 0, GL_BGRA, GL_UNSIGNED_BYTE, area.data());
+  renderer.syncGlState();
 }
 
 bool saveScreenImage(OpenGLDodureda& renderer, const char* name) {
@@ -204,6 +207,7 @@ bool saveSpriteImage(OpenGLDodureda& renderer, const char* name, int32_t slotNum
   glBindTexture(GL_TEXTURE_2D, slot.texture);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
+  renderer.syncGlState();
   CapturedPixels captured{pixels.data(), slot.width, slot.height, slot.textureWidth};
   return writeCapturedPixels(name, captured, key);
 }
