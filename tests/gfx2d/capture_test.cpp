@@ -241,3 +241,23 @@ TEST(PngNames, OnlyNamesLongerThanTheExtensionArePngs) {
 
 }  // namespace
 }  // namespace vxl
+
+namespace vxl {
+namespace {
+
+TEST(HiddenExtensions, NamesInTheVariableCountAsMissingWholeWordsOnly) {
+  const char* list = "GL_EXT_framebuffer_object GL_ARB_fragment_program GL_ARB_fragment_program_shadow";
+  setenv("VXL_HIDE_GL_EXTENSIONS", "GL_ARB_fragment_program,GL_EXT_framebuffer", 1);
+  EXPECT_FALSE(extensionAvailable(list, "GL_ARB_fragment_program"));
+  EXPECT_TRUE(extensionAvailable(list, "GL_EXT_framebuffer_object"));
+  EXPECT_TRUE(extensionAvailable(list, "GL_ARB_fragment_program_shadow"));
+  setenv("VXL_HIDE_GL_EXTENSIONS", " GL_EXT_framebuffer_object\t", 1);
+  EXPECT_FALSE(extensionAvailable(list, "GL_EXT_framebuffer_object"));
+  EXPECT_TRUE(extensionAvailable(list, "GL_ARB_fragment_program"));
+  unsetenv("VXL_HIDE_GL_EXTENSIONS");
+  EXPECT_TRUE(extensionAvailable(list, "GL_EXT_framebuffer_object"));
+  EXPECT_FALSE(extensionAvailable(list, "GL_ARB_multitexture"));
+}
+
+}  // namespace
+}  // namespace vxl
