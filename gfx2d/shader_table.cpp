@@ -110,8 +110,11 @@ void ShaderTable::useShader(int32_t index) {
 int32_t ShaderTable::location(const char* name, bool attribute, const ShaderSink& sink) {
   const GlExtensions& e = glExtensions;
   const GLhandleARB program = entries_[currentShader_].program;
-  const GLint found =
-      attribute ? e.glGetAttribLocationARB(program, name) : e.glGetUniformLocationARB(program, name);
+  // An entry that holds no program has no names (and asking GL would only
+  // raise an error).
+  const GLint found = program == 0  ? -1
+                      : attribute ? e.glGetAttribLocationARB(program, name)
+                                  : e.glGetUniformLocationARB(program, name);
   if (found == -1) {
     send(sink, attribute ? "undefined attrib:" : "undefined uniform:");
     send(sink, name);

@@ -103,6 +103,12 @@ TEST_F(ShaderTest, UnknownNamesAreReportedAndChangeNothing) {
   EXPECT_EQ(messages, (std::vector<std::string>{"undefined uniform:", "nosuch", "undefined uniform:", "other",
                                                 "undefined attrib:", "missing"}));
   EXPECT_EQ(drawnColour(), (Rgba{255, 255, 255, 255}));
+  // An entry without a program has no names, and GL is not asked.
+  table.useShader(9);
+  messages.clear();
+  table.setUniformInt("flag", 1, sink);
+  EXPECT_EQ(messages, (std::vector<std::string>{"undefined uniform:", "flag"}));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   // No program in use: nothing happens, nothing is said.
   table.useShader(-1);
   messages.clear();
