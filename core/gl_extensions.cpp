@@ -1,6 +1,8 @@
 #include "core/gl_extensions.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/video.h"
 
@@ -25,6 +27,16 @@ bool containsExtensionWord(const char* extensions, const char* name) {
   return false;
 }
 
+bool extensionAvailable(const char* extensions, const char* name) {
+  if (!containsExtension(extensions, name)) return false;
+  const char* hidden = std::getenv("VXL_HIDE_GL_EXTENSIONS");
+  if (!hidden) return true;
+  std::string list = hidden;
+  for (char& c : list)
+    if (c == ',' || c == '\t' || c == '\n') c = ' ';
+  return !containsExtensionWord(list.c_str(), name);
+}
+
 namespace {
 template <typename Pointer>
 void load(Pointer& pointer, const char* name) {
@@ -36,7 +48,7 @@ void loadGlExtensions() {
   glExtensions = GlExtensions{};
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   GlExtensions& e = glExtensions;
-  if (containsExtension(extensions, "GL_ARB_multitexture")) {
+  if (extensionAvailable(extensions, "GL_ARB_multitexture")) {
     load(e.glActiveTextureARB, "glActiveTextureARB");
     load(e.glMultiTexCoord2fARB, "glMultiTexCoord2fARB");
     load(e.glClientActiveTextureARB, "glClientActiveTextureARB");
@@ -48,7 +60,7 @@ void loadGlExtensions() {
     load(e.glUnmapBufferARB, "glUnmapBufferARB");
     load(e.glGetBufferParameterivARB, "glGetBufferParameterivARB");
   }
-  if (containsExtension(extensions, "GL_ARB_fragment_program")) {
+  if (extensionAvailable(extensions, "GL_ARB_fragment_program")) {
     load(e.glCreateProgramObjectARB, "glCreateProgramObjectARB");
     load(e.glDeleteObjectARB, "glDeleteObjectARB");
     load(e.glCreateShaderObjectARB, "glCreateShaderObjectARB");
@@ -65,6 +77,36 @@ void loadGlExtensions() {
     load(e.glGetAttribLocationARB, "glGetAttribLocationARB");
     load(e.glVertexAttrib1fARB, "glVertexAttrib1fARB");
   }
+}
+
+// The window system hands out an address for any name, so the extension
+// string decides whether the entry points are real.
+void loadFramebufferExtensions() {
+  GlExtensions& e = glExtensions;
+  e.glBindRenderbufferEXT = nullptr;
+  e.glDeleteRenderbuffersEXT = nullptr;
+  e.glGenRenderbuffersEXT = nullptr;
+  e.glRenderbufferStorageEXT = nullptr;
+  e.glBindFramebufferEXT = nullptr;
+  e.glDeleteFramebuffersEXT = nullptr;
+  e.glGenFramebuffersEXT = nullptr;
+  e.glCheckFramebufferStatusEXT = nullptr;
+  e.glFramebufferTexture2DEXT = nullptr;
+  e.glFramebufferRenderbufferEXT = nullptr;
+  e.glGetFramebufferAttachmentParameterivEXT = nullptr;
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!extensionAvailable(extensions, "GL_EXT_framebuffer_object")) return;
+  load(e.glBindRenderbufferEXT, "glBindRenderbufferEXT");
+  load(e.glDeleteRenderbuffersEXT, "glDeleteRenderbuffersEXT");
+  load(e.glGenRenderbuffersEXT, "glGenRenderbuffersEXT");
+  load(e.glRenderbufferStorageEXT, "glRenderbufferStorageEXT");
+  load(e.glBindFramebufferEXT, "glBindFramebufferEXT");
+  load(e.glDeleteFramebuffersEXT, "glDeleteFramebuffersEXT");
+  load(e.glGenFramebuffersEXT, "glGenFramebuffersEXT");
+  load(e.glCheckFramebufferStatusEXT, "glCheckFramebufferStatusEXT");
+  load(e.glFramebufferTexture2DEXT, "glFramebufferTexture2DEXT");
+  load(e.glFramebufferRenderbufferEXT, "glFramebufferRenderbufferEXT");
+  load(e.glGetFramebufferAttachmentParameterivEXT, "glGetFramebufferAttachmentParameterivEXT");
 }
 
 }  // namespace vxl

@@ -36,12 +36,34 @@ struct GlExtensions {
   PFNGLUNIFORM1IARBPROC glUniform1iARB = nullptr;
   PFNGLGETATTRIBLOCATIONARBPROC glGetAttribLocationARB = nullptr;
   PFNGLVERTEXATTRIB1FARBPROC glVertexAttrib1fARB = nullptr;
+
+  // Framebuffer objects ("GL_EXT_framebuffer_object"), for offscreen surfaces.
+  PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT = nullptr;
+  PFNGLDELETERENDERBUFFERSEXTPROC glDeleteRenderbuffersEXT = nullptr;
+  PFNGLGENRENDERBUFFERSEXTPROC glGenRenderbuffersEXT = nullptr;
+  PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT = nullptr;
+  PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebufferEXT = nullptr;
+  PFNGLDELETEFRAMEBUFFERSEXTPROC glDeleteFramebuffersEXT = nullptr;
+  PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffersEXT = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT = nullptr;
+  PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2DEXT = nullptr;
+  PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT = nullptr;
+  PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVEXTPROC glGetFramebufferAttachmentParameterivEXT = nullptr;
 };
 
 extern GlExtensions glExtensions;
 
-// Fills `glExtensions` from the current context's extension string.
+// Fills `glExtensions` from the current context's extension string, leaving
+// out the extensions named in the environment variable
+// VXL_HIDE_GL_EXTENSIONS (names separated by blanks or commas), for drivers
+// whose extension misbehaves. The framebuffer-object entry points are loaded
+// here too.
 void loadGlExtensions();
+void loadFramebufferExtensions();
+
+// True when the extension list names `name` (substring search) and the
+// environment does not hide it.
+bool extensionAvailable(const char* extensions, const char* name);
 
 // Looks an entry point up by name; null when the driver lacks it.
 void* glEntryPoint(const char* name);

@@ -86,7 +86,7 @@ bool OpenGLDodureda::openWindow(int32_t width, int32_t height, int32_t depth, in
 
   loadGlExtensions();
   printProgress("FBO");
-  // The framebuffer-object entry points are set up by the offscreen surfaces.
+  loadFramebufferExtensions();
 
   platform::showWindow(window);
   printProgress("Viewport");
@@ -236,7 +236,7 @@ void OpenGLDodureda::resize(int32_t width, int32_t height) {
 void OpenGLDodureda::syncGlState() {}
 
 double OpenGLDodureda::swapAndWait(void (*hook)()) {
-  // Seam: an active offscreen drawing target is ended here (leaveSurface).
+  leaveSurface(*this);
   platform::swapBuffers(window);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   PacingServices services{now, platform::sleepMilliseconds, [this, hook] { pumpMessages(this, hook); }};
@@ -256,8 +256,8 @@ void OpenGLDodureda::releaseWindow() {
 }
 
 OpenGLDodureda::~OpenGLDodureda() {
-  // Seam: the active offscreen target is ended and the 32 offscreen surfaces
-  // are released here.
+  leaveSurface(*this);
+  releaseSurfaces(*this);
   clearImageStore();
   if (window) setWindowed();
   releaseWindow();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "gfx2d/offscreen_surfaces.h"
 #include "gfx2d/sprite_store.h"
 
 namespace vxl {
@@ -63,6 +64,7 @@ class OpenGLDodureda {
   double frameInterval = 0;
   void* context = nullptr;  // platform GL context; kept across window changes
   SpriteStore sprites{&contextAlive};  // sprite slots, masks, tile sets, colour keys
+  SurfaceTable surfaces;               // offscreen surfaces and the current target
 
  private:
   bool createPlainWindow(int32_t width, int32_t height);

@@ -17,6 +17,7 @@ class SoundDevice;
 struct SoundTable;
 struct NetworkState;
 struct PackResolver;
+class ShaderTable;
 
 struct RuntimeState {
   ProjectSettings settings;
@@ -26,6 +27,7 @@ struct RuntimeState {
   // Owned subsystem objects; null before start-up and after shutdown.
   OpenGLDodureda* renderer = nullptr;
   Dodureda3D* engine3D = nullptr;
+  ShaderTable* shaders = nullptr;  // shader programs; joins the 3D engine when it comes
   NetworkState* network = nullptr;
   InputDevices* input = nullptr;
   SoundDevice* sound = nullptr;

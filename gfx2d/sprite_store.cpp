@@ -64,6 +64,10 @@ bool SpriteStore::loadImageSlot(int32_t n, const char* path, int32_t colourKey, 
   return true;
 }
 
+void SpriteStore::dropCollisionMask(int32_t n) {
+  if (isSlotNumber(n)) masks_[n].reset();
+}
+
 int32_t SpriteStore::findFreeSprite() const {
   for (int32_t n = 0; n < firstFontSlot; ++n)
     if (slots_[n].width == 0) return n;

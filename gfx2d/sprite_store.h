@@ -60,6 +60,8 @@ class SpriteStore {
   // neither. False when the file does not decode; the slot stays empty.
   bool loadImageSlot(int32_t slot, const char* path, int32_t colourKey, bool makeNormalMap);
   void clearSlot(int32_t slot);
+  // Frees the slot's collision mask, for pictures changed in place.
+  void dropCollisionMask(int32_t slot);
   int32_t findFreeSprite() const;
 
   // Binds slot textures for drawing (see the binding rules in

@@ -8,6 +8,7 @@
 #include "core/renderer.h"
 #include "core/runtime_state.h"
 #include "gfx2d/drawing_state.h"
+#include "gfx2d/shader_table.h"
 #include "input/input_devices.h"
 #include "platform/clock.h"
 #include "platform/video.h"
@@ -55,7 +56,10 @@ void presentFrame() {
   drawTileSet(0);  // the background image, when there is one
   renderer->resetProjection(0, 0, 0, 0);
   // Seam: the 3D texture command's mip-map flag is set back to 0 here.
-  // Seam: the current shader program is unbound here.
+  if (runtime.shaders) {
+    renderer->syncGlState();
+    runtime.shaders->useShader(-1);
+  }
 }
 
 void setAutoPause(double on) { runtime.autoPause = on != 0; }

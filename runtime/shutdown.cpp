@@ -5,6 +5,7 @@
 #include "files/file_channels.h"
 #include "files/pack_resolver.h"
 #include "files/text_stores.h"
+#include "gfx2d/shader_table.h"
 #include "platform/file_system.h"
 #include "input/input_devices.h"
 #include "sound/sound_device.h"
@@ -32,6 +33,13 @@ void shutdown() {
   closeSoundDevice();
   delete runtime.sound;
   runtime.sound = nullptr;
+
+  if (runtime.shaders) {
+    // Program objects go while their context is still there.
+    if (runtime.renderer && runtime.renderer->contextAlive) runtime.shaders->release();
+    delete runtime.shaders;
+    runtime.shaders = nullptr;
+  }
 
   if (runtime.renderer) {
     // The renderer destroys its own window; forget the copy of its handle.

@@ -16,6 +16,7 @@
 #include "runtime/startup.h"
 #include "files/pack_resolver.h"
 #include "gfx2d/font.h"
+#include "gfx2d/shader_table.h"
 #include "input/input_devices.h"
 #include "sound/sound_device.h"
 #include "platform/file_system.h"
@@ -82,6 +83,7 @@ bool startUp(bool show) {
   seedRandomGenerator(static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(now() - runtime.timerBase))));
   // Seam: the network session state is created here.
   // Seam: the 3D engine is created here, bound to the renderer.
+  runtime.shaders = new ShaderTable();
   runtime.input = new InputDevices();
   runtime.sound = new SoundDevice();
   runtime.samples = new SoundTable();

@@ -99,6 +99,34 @@ void setAlphaMode(double mode);
 // Linear (non-zero) or nearest texture sampling. Lasts until the frame ends.
 void setSmoothing(double on);
 
+// ---- Offscreen surfaces and capture ----
+//
+// Surfaces 0 to 31 redirect drawing into a sprite's picture. Coordinates
+// are then pixels of the picture from its top left. Where the graphics
+// driver has no framebuffer objects, a surface is drawn in the top-left
+// corner of the window and the window contents there are put back when the
+// surface is left. Presenting a frame always returns to the window.
+
+// Makes surface `surface` draw into `slot`, a width x height picture that
+// starts fully transparent. Creating a surface again replaces it (and its
+// old picture).
+void createSurface(double surface, double slot, double width, double height);
+// 0..31: draw into that surface; below 0: draw into the window again.
+void useSurface(double surface);
+// The colour of the current target's pixel, red | green << 8 | blue << 16;
+// 0 outside.
+double getPixel(double x, double y);
+// Copies a rectangle of the current drawing into a sprite slot. Pixels in
+// the transparent colour become transparent.
+void grabSprite(double slot, double x, double y, double width, double height);
+// Write the picture on screen, or a sprite's picture, to a file: PNG (8-bit
+// RGBA, pixels in the transparent colour get alpha 0) for names ending in
+// ".png" in any case, else a 24-bit BMP (those pixels written as red 255,
+// green 0, blue 128). False with error code 3 when the file cannot be
+// written; an existing file of that name is then left as it was.
+bool saveScreen(const TextValue& file);
+bool saveSprite(const TextValue& file, double slot);
+
 }  // namespace vxl
 
 // ---- Fonts and text ----
