@@ -7,6 +7,7 @@
 #include "files/text_stores.h"
 #include "platform/file_system.h"
 #include "input/input_devices.h"
+#include "net/network_state.h"
 #include "platform/video.h"
 
 namespace vxl {
@@ -18,7 +19,7 @@ void shutdown() {
   // below, so that relative names still reach the files they were read from.
   writeBackTextStores();
   closeAllChannels();
-  // Seam: the network session state is shut down and freed here.
+  shutDownNetworkState();
   platform::changeWorkingDirectory(programFolder());
 
   delete runtime.input;

@@ -17,6 +17,7 @@
 #include "files/pack_resolver.h"
 #include "gfx2d/font.h"
 #include "input/input_devices.h"
+#include "net/network_state.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/video.h"
@@ -79,7 +80,7 @@ bool startUp(bool show) {
   // timerBase is still 0, so the seed is the clock's integer milliseconds;
   // past 2^31 ms of uptime they wrap rather than saturate, so seeds still vary.
   seedRandomGenerator(static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(now() - runtime.timerBase))));
-  // Seam: the network session state is created here.
+  createNetworkState();
   // Seam: the 3D engine is created here, bound to the renderer.
   runtime.input = new InputDevices();
   // Seam: the sound device and the table of 2,048 sound records are created here.
