@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -329,8 +330,9 @@ TEST_F(SocketTest, TheLastStopClosesEverySlot) {
 
 TEST_F(SocketTest, NoSocketReachesAChildProcess) {
   auto childDescriptors = [] {
-    platform::ProcessResult result = platform::runProcess({"/bin/sh", "-c", "ls /proc/$$/fd | wc -l"}, {}, 10);
-    return std::stoi(result.output);
+    // ls lists its own descriptors: the inherited ones plus the one it reads with.
+    platform::ProcessResult result = platform::runProcess({"/bin/ls", "/proc/self/fd"}, {}, 10);
+    return std::count(result.output.begin(), result.output.end(), '\n');
   };
   int before = childDescriptors();
   int32_t port = 0;
