@@ -11,9 +11,15 @@ void createNetworkState() {
 
 void shutDownNetworkState() {
   if (!runtime.network) return;
+  runtime.network->session.end();
   net::stopNetworkCompletely();
   delete runtime.network;
   runtime.network = nullptr;
+}
+
+net::NetSession& runtimeSession() {
+  createNetworkState();
+  return runtime.network->session;
 }
 
 }  // namespace vxl

@@ -254,6 +254,16 @@ SocketWait waitForSocket(int socket, bool writable, int timeoutMs) {
   }
 }
 
+bool waitForAnySocket(const std::vector<int>& sockets, int timeoutMs) {
+  std::vector<pollfd> entries;
+  entries.reserve(sockets.size());
+  for (int socket : sockets) entries.push_back({socket, POLLIN, 0});
+  int ready;
+  do ready = ::poll(entries.data(), entries.size(), timeoutMs);
+  while (ready < 0 && errno == EINTR);
+  return ready > 0;
+}
+
 bool resolveIPv4(const std::string& name, uint32_t& address, int32_t& error) {
   addrinfo hints{};
   hints.ai_family = AF_INET;

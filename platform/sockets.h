@@ -84,6 +84,9 @@ enum class SocketWait { ready, timedOut, failed };
 // Waits until the socket can be read (or written); timeoutMs < 0 waits for
 // ever. A closed or failed connection counts as ready.
 SocketWait waitForSocket(int socket, bool writable, int timeoutMs);
+// Waits until any of the sockets can be read; false when none could within
+// the time (or the list is empty and the time has passed).
+bool waitForAnySocket(const std::vector<int>& sockets, int timeoutMs);
 
 // The first IPv4 address of a host name or dotted address; false with a
 // Winsock number in `error` when it cannot be resolved.

@@ -91,4 +91,47 @@ TextValue fetchToText(const TextValue& server, const TextValue& path, double por
 // The time-out in milliseconds; 0 waits for ever. Initially 30,000.
 void setHttpTimeout(double milliseconds);
 
+// ---- Network sessions ----
+//
+// One machine hosts a session: it runs the session server, which registers
+// players, answers queries and relays text messages, and joins it like every
+// other machine. Each machine creates local players; players have ids 1 to
+// 65279, given by the server and never reused while the session runs. A
+// port below 1 means 27910. The commands wait at most about 5 seconds for
+// the server's answers.
+
+// Ends any running session, then listens on the port and joins the own
+// server through 127.0.0.1. 1 on success, else 0.
+int32_t hostSession(double port);
+// Ends any running session, then connects to the host and completes the
+// handshake. 1 on success, else 0 (the session is ended again).
+int32_t joinSession(const TextValue& host, double port);
+// Stops the session thread and closes the session's connections.
+void endSession();
+// A new local player with the name (cut at 127 bytes): the id the server
+// gave it, or 0 when it refused or the session ended meanwhile.
+int32_t createLocalPlayer(const TextValue& name);
+// A text of at most 1,024 bytes from the local player `from` to the player
+// `to` (0 or 65535: every player but the sender). 1 when it was sent.
+int32_t sendMessage(double from, double to, const TextValue& text);
+// The player leaves the session: the id when the request was sent, else 0.
+int32_t leaveSession(double player);
+// The oldest message for the local player, empty when none waits. Each
+// local player keeps at most 16,384 unread messages; later ones are dropped.
+TextValue receiveMessage(double player);
+// The sender of the message receiveMessage returned last.
+int32_t lastMessageSender();
+// Registered players, query-only ones included; 0 without an answer.
+int32_t playerCount();
+// The id of the index-th registered player that is not query-only, or 0.
+int32_t playerIdByIndex(double index);
+// "NO_DATA" for an unknown id or without an answer.
+TextValue playerNameById(double player);
+// On the host: the oldest id of a player that left (disconnected or asked
+// to leave), else 0.
+int32_t nextLeftPlayer();
+int32_t sessionActive();
+// While 0 the host accepts no new connections.
+void allowJoining(double flag);
+
 }  // namespace vxl
