@@ -71,7 +71,9 @@ bool NetSession::host(int32_t port) {
   if (port < 1) port = kDefaultSessionPort;
   if (port > 65535 || !startNetwork()) return false;
   networkHeld_ = true;
-  int32_t server = listenTcp(port);
+  // A burst of joining clients must not overflow the queue of waiting
+  // connections: those beyond it would wait a second for the system's retry.
+  int32_t server = listenSlot(port, 128);
   if (server < 0) {
     end();
     return false;
@@ -157,7 +159,9 @@ void NetSession::threadMain() {
     std::vector<Packet> fromClients;
     if (!readPackets(client_, fromServer)) break;  // the server is gone
     if (hosting_) {
-      if (accepting_ && acceptClient()) busy = true;
+      // Every waiting client, not one per pass: a burst of connections would
+      // otherwise overflow the listen backlog and wait for the system to retry.
+      for (int accepted = 0; accepting_ && accepted < 64 && acceptClient(); ++accepted) busy = true;
       for (size_t i = 0; i < connections_.size();) {
         if (readPackets(connections_[i], fromClients)) {
           ++i;

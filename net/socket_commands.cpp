@@ -36,19 +36,27 @@ int32_t networkStart() { return net::startNetwork() ? 1 : 0; }
 
 void networkStop() { net::stopNetwork(); }
 
+namespace net {
+
+int32_t listenSlot(int32_t port, int backlog) {
+  int32_t slot = claimSlot(false);
+  if (slot < 0) return -1;
+  int socket = usedSlot(slot)->socket;
+  if (!platform::bindSocket(socket, 0, port, true) || !platform::listenSocket(socket, backlog) ||
+      !platform::setNonBlocking(socket, true)) {
+    setLastErrorFromSystem();
+    return abandonSlot(slot);
+  }
+  setSlotAddress(slot, 0, port);
+  return slot;
+}
+
+}  // namespace net
+
 int32_t listenTcp(double port) {
   int32_t number = 0;
   if (!net::portArgument(port, number)) return -1;
-  int32_t slot = net::claimSlot(false);
-  if (slot < 0) return -1;
-  int socket = net::usedSlot(slot)->socket;
-  if (!platform::bindSocket(socket, 0, number, true) || !platform::listenSocket(socket, 10) ||
-      !platform::setNonBlocking(socket, true)) {
-    net::setLastErrorFromSystem();
-    return abandonSlot(slot);
-  }
-  net::setSlotAddress(slot, 0, number);
-  return slot;
+  return net::listenSlot(number, 10);
 }
 
 int32_t acceptConnection(double slot, int32_t& peerAddress) {

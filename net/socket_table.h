@@ -57,6 +57,10 @@ int32_t adoptSocket(int socket, uint32_t address, int port);
 // the socket closed cleanly.
 bool releaseSlot(int32_t slot);
 
+// A TCP slot listening on the port of every local address, non-blocking;
+// -1 on failure.
+int32_t listenSlot(int32_t port, int backlog);
+
 // A TCP slot connected to the address (waiting at most timeoutMs, < 0 as
 // long as the system does), non-blocking once connected; -1 on failure.
 int32_t connectSlot(const SocketAddress& remote, int timeoutMs);
