@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "input/input_devices.h"
 #include "sound/sound_device.h"
+#include "net/network_state.h"
 #include "platform/video.h"
 #include "system/movie.h"
 
@@ -21,7 +22,7 @@ void shutdown() {
   // below, so that relative names still reach the files they were read from.
   writeBackTextStores();
   closeAllChannels();
-  // Seam: the network session state is shut down and freed here.
+  shutDownNetworkState();
   platform::changeWorkingDirectory(programFolder());
 
   delete runtime.input;

@@ -19,6 +19,7 @@
 #include "gfx2d/shader_table.h"
 #include "input/input_devices.h"
 #include "sound/sound_device.h"
+#include "net/network_state.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/video.h"
@@ -81,7 +82,7 @@ bool startUp(bool show) {
   // timerBase is still 0, so the seed is the clock's integer milliseconds;
   // past 2^31 ms of uptime they wrap rather than saturate, so seeds still vary.
   seedRandomGenerator(static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(now() - runtime.timerBase))));
-  // Seam: the network session state is created here.
+  createNetworkState();
   // Seam: the 3D engine is created here, bound to the renderer.
   runtime.shaders = new ShaderTable();
   runtime.input = new InputDevices();
