@@ -8,6 +8,7 @@
 #include "core/renderer.h"
 #include "core/runtime_state.h"
 #include "gfx2d/drawing_state.h"
+#include "gfx3d/command_layer.h"
 #include "input/input_devices.h"
 #include "platform/clock.h"
 #include "platform/video.h"
@@ -41,7 +42,7 @@ void presentFrame() {
   if (runtime.escapeEnds && (keyDown(kBackKey) || keyDown(kEscapeKey))) endProgram();
   if (keyDown(kLeftAltKey) && keyDown(kF4Key)) endProgram();
 
-  // Seam: a pending stencil-shadow pass of the 3D engine is ended here.
+  endShadowPass3D();
   // Seam: the movie window's tick runs here.
   void (*hook)() = resolveMessageHook();
   pumpMessages(renderer, hook);
@@ -53,7 +54,7 @@ void presentFrame() {
   glColor4f(1, 1, 1, 1);
   drawTileSet(0);  // the background image, when there is one
   renderer->resetProjection(0, 0, 0, 0);
-  // Seam: the 3D texture command's mip-map flag is set back to 0 here.
+  resetMeshMipmapFlag();
   // Seam: the current shader program is unbound here.
 }
 

@@ -5,6 +5,7 @@
 #include "files/file_channels.h"
 #include "files/pack_resolver.h"
 #include "files/text_stores.h"
+#include "gfx3d/engine.h"
 #include "platform/file_system.h"
 #include "input/input_devices.h"
 #include "platform/video.h"
@@ -26,6 +27,10 @@ void shutdown() {
 
   // Seam: the 2,048 sound records and their table are destroyed here.
   // Seam: the sound device is released and freed here.
+
+  // The 3D engine's textures and buffers go while the GL context lives.
+  delete runtime.engine3D;
+  runtime.engine3D = nullptr;
 
   if (runtime.renderer) {
     // The renderer destroys its own window; forget the copy of its handle.

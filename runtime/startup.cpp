@@ -16,6 +16,7 @@
 #include "runtime/startup.h"
 #include "files/pack_resolver.h"
 #include "gfx2d/font.h"
+#include "gfx3d/engine.h"
 #include "input/input_devices.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -80,7 +81,7 @@ bool startUp(bool show) {
   // past 2^31 ms of uptime they wrap rather than saturate, so seeds still vary.
   seedRandomGenerator(static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(now() - runtime.timerBase))));
   // Seam: the network session state is created here.
-  // Seam: the 3D engine is created here, bound to the renderer.
+  runtime.engine3D = new Dodureda3D(runtime.renderer);
   runtime.input = new InputDevices();
   // Seam: the sound device and the table of 2,048 sound records are created here.
 
