@@ -13,6 +13,8 @@
 #include "gfx2d/render_fixture.h"
 #include "gfx3d/command_layer.h"
 #include "gfx3d/engine.h"
+#include "gfx3d/model_fixtures.h"
+#include "tools/obj_converter.h"
 
 namespace vxl::test {
 namespace {
@@ -356,6 +358,51 @@ TEST_F(Scene, ObjectsOutsideTheFrustumAreNotDrawn) {
   EXPECT_TRUE(drawObject(1, 0));
   EXPECT_FALSE(drawObject(4095, 0));  // an empty slot
   EXPECT_FALSE(drawObject(4096, 0));
+}
+
+// An OBJ model converted to a .ddd file and loaded into a slot.
+void loadConverted(TemporaryFiles& files, int slot, const std::vector<std::string>& frames) {
+  const ObjConversion made = convertObjToDdd(std::vector<std::string_view>(frames.begin(), frames.end()));
+  ASSERT_TRUE(made.error.empty()) << made.error;
+  const std::string path = files.write("model" + std::to_string(slot) + ".ddd", made.ddd);
+  ASSERT_TRUE(loadObject(path.c_str(), slot));
+}
+
+TEST_F(Scene, ConvertedCubeDrawsLikeTheBuiltOne) {
+  loadConverted(files, 1, {cubeObj()});
+  EXPECT_EQ(countTriangles(1), 12);
+  enter3DMode(1, 100, 90);
+  move3D(0, 0, -3);
+  ASSERT_TRUE(drawObject(1, 0));
+  expectBox(litBox(), 68, 48, 91, 71, "converted cube");
+}
+
+TEST_F(Scene, ConvertedQuadShowsItsTextureUpright) {
+  // Top row red, green; bottom row blue, white.
+  loadPicture(6, 2, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}});
+  loadConverted(files, 1, {texturedQuadObj()});
+  enter3DMode(1, 100, 90);
+  selectMeshTextures(6, -1);
+  move3D(0, 0, -2.5);  // the quad covers 2 x 2 units: 96 pixels high
+  ASSERT_TRUE(drawObject(1, 0));
+  const Box box = litBox();
+  const int quarterX = (box.right - box.left) / 4, quarterY = (box.bottom - box.top) / 4;
+  EXPECT_TRUE(near(pixel(box.left + quarterX, box.top + quarterY), red, 12));
+  EXPECT_TRUE(near(pixel(box.right - quarterX, box.top + quarterY), green, 12));
+  EXPECT_TRUE(near(pixel(box.left + quarterX, box.bottom - quarterY), blue, 12));
+  EXPECT_TRUE(near(pixel(box.right - quarterX, box.bottom - quarterY), white, 12));
+}
+
+TEST_F(Scene, FramesOfAnAnimatedShapeDrawApart) {
+  loadConverted(files, 1, {shiftedTriangleObj(-2), shiftedTriangleObj(2)});
+  for (int frame : {0, 1, 7}) {  // frames beyond the last draw the last
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    enter3DMode(0.04, 100, -90);
+    move3D(0, 0, -5);
+    ASSERT_TRUE(drawObject(1, frame));
+    const Box box = litBox();
+    EXPECT_NEAR((box.left + box.right + 1) / 2.0, frame == 0 ? 50 : 110, 1) << frame;
+  }
 }
 
 }  // namespace
