@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace vxl {
@@ -46,7 +47,8 @@ class GrowableList {
   }
   // Count 0; the storage stays.
   void clear() {
-    for (int32_t i = 0; i < count_; ++i) items_[i] = T();
+    if constexpr (!std::is_trivially_destructible_v<T>)
+      for (int32_t i = 0; i < count_; ++i) items_[i] = T();
     count_ = 0;
   }
   // Count 0 and the storage freed.
@@ -69,7 +71,8 @@ class GrowableList {
 
  private:
   void moveTo(int32_t capacity) {
-    std::unique_ptr<T[]> grown(new T[capacity]());
+    // Default-initialised: plain records are written before they are read.
+    std::unique_ptr<T[]> grown(new T[capacity]);
     for (int32_t i = 0; i < count_; ++i) grown[i] = std::move(items_[i]);
     items_ = std::move(grown);
     capacity_ = capacity;
