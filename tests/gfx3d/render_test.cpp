@@ -360,6 +360,49 @@ TEST_F(Scene, ObjectsOutsideTheFrustumAreNotDrawn) {
   EXPECT_FALSE(drawObject(4096, 0));
 }
 
+TEST_F(Scene, ThreeDModeSetsConeTangentAndFrustum) {
+  Dodureda3D& engine = *runtime.engine3D;
+  const struct {
+    double fov;
+    double tangent;
+  } cases[] = {{30, std::tan(35 * M_PI / 180)}, {84, std::tan(89 * M_PI / 180)}, {120, std::tan(89 * M_PI / 180)},
+               {-60, std::tan(89 * M_PI / 180)}};
+  for (const auto& c : cases) {
+    enter3DMode(1, 100, c.fov);
+    EXPECT_NEAR(engine.coneTangent, c.tangent, c.tangent * 1e-4) << c.fov;
+  }
+  enter3DMode(2, 50, 90);
+  const float* front = engine.frustum[vxl::nearPlane];
+  const float* back = engine.frustum[vxl::farPlane];
+  EXPECT_NEAR(front[2], -1, 1e-5);
+  EXPECT_NEAR(front[3], -2, 1e-4);
+  EXPECT_NEAR(back[2], 1, 1e-5);
+  EXPECT_NEAR(back[3], 50, 1e-3);
+  // The right plane of a 90 degree view at aspect 4:3 leans outwards.
+  const float* right = engine.frustum[rightPlane];
+  EXPECT_LT(right[0], 0);
+  EXPECT_NEAR(right[0] * right[0] + right[1] * right[1] + right[2] * right[2], 1, 1e-5);
+}
+
+TEST_F(Scene, ShadowPassDarkensWhereTheStencilWasMarked) {
+  buildSquare(1, 1, 0xFFFFFF);
+  buildSquare(2, 4, 0xFFFFFF);
+  enter3DMode(1, 100, 90);
+  move3D(0, 0, -3);
+  drawObject(2, 0);                             // a white wall
+  runtime.engine3D->setShadowPass(true);        // nothing drawn now reaches the colours
+  move3D(0, 0, -2);
+  drawObject(1, 0);                             // marks the stencil in front of the wall
+  EXPECT_EQ(pixel(80, 60), white);
+  endShadowPass3D();                            // as present-frame does
+  EXPECT_TRUE(near(pixel(80, 60), Rgba{128, 128, 128, 255}, 2));
+  EXPECT_EQ(pixel(80, 20), white);              // wall outside the mark
+  endShadowPass3D();                            // not on: nothing happens
+  switchTo2D();
+  EXPECT_TRUE(near(pixel(80, 60), Rgba{128, 128, 128, 255}, 2));
+  EXPECT_EQ(pixel(80, 20), white);
+}
+
 // An OBJ model converted to a .ddd file and loaded into a slot.
 void loadConverted(TemporaryFiles& files, int slot, const std::vector<std::string>& frames) {
   const ObjConversion made = convertObjToDdd(std::vector<std::string_view>(frames.begin(), frames.end()));
