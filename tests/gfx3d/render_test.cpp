@@ -378,6 +378,14 @@ TEST_F(Scene, ThreeDModeSetsConeTangentAndFrustum) {
   EXPECT_NEAR(front[3], -2, 1e-4);
   EXPECT_NEAR(back[2], 1, 1e-5);
   EXPECT_NEAR(back[3], 50, 1e-3);
+  // An eye on its target leaves the view without a direction instead of
+  // dividing by zero.
+  setCamera(1, 2, 3, 1, 2, 3);
+  for (float value : engine.cameraView) EXPECT_TRUE(std::isfinite(value));
+  double x = 5, y = 6, z = 7;
+  screenToWorld(80, 60, 0.5, x, y, z);  // a singular view inverts as the identity
+  EXPECT_TRUE(std::isfinite(x) && std::isfinite(y) && std::isfinite(z));
+  enter3DMode(2, 50, 90);
   // The right plane of a 90 degree view at aspect 4:3 leans outwards.
   const float* right = engine.frustum[rightPlane];
   EXPECT_LT(right[0], 0);
