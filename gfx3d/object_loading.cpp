@@ -47,12 +47,15 @@ bool loadSceneList(Dodureda3D& engine, ObjectSlot& slot, std::string_view text, 
   for (int32_t i = 1; i <= textureCount; ++i) {
     const std::string file = iniValue(sections, "textures", std::to_string(i));
     uint32_t name = 0;
-    DecodedImage image;
-    const ResolvedFile resolved = resolveMediaFile(folder + file);
-    const int32_t key = engine.renderer() ? engine.renderer()->sprites.spriteColourKey : noColourKey;
-    if (!file.empty() && resolved && engine.contextAlive() &&
-        (decodeBmp(image, resolved.name.c_str(), key) || decodePng(image, resolved.name.c_str(), key)))
-      uploadTexture(image, 0, 0, 0, 0, name, nullptr, false, false);
+    // Keys the list does not have cost no file look-up, however large the
+    // count claims to be.
+    if (!file.empty() && engine.contextAlive()) {
+      DecodedImage image;
+      const ResolvedFile resolved = resolveMediaFile(folder + file);
+      const int32_t key = engine.renderer()->sprites.spriteColourKey;
+      if (resolved && (decodeBmp(image, resolved.name.c_str(), key) || decodePng(image, resolved.name.c_str(), key)))
+        uploadTexture(image, 0, 0, 0, 0, name, nullptr, false, false);
+    }
     // A texture that cannot be read keeps its place in the table, as name 0.
     slot.textures.push_back(name);
     // Files beyond what the key names would never fit a real table.
@@ -63,7 +66,8 @@ bool loadSceneList(Dodureda3D& engine, ObjectSlot& slot, std::string_view text, 
   for (int32_t k = 1; k <= meshCount && k <= 65536; ++k) {
     auto mesh = std::make_unique<MeshObjectX>();
     const std::string number = std::to_string(k);
-    const ResolvedFile resolved = resolveMediaFile(folder + iniValue(sections, "objects", number));
+    const std::string file = iniValue(sections, "objects", number);
+    const ResolvedFile resolved = file.empty() ? ResolvedFile() : resolveMediaFile(folder + file);
     if (resolved && readDddFile(*mesh, resolved.name)) {
       mesh->buildTriangles();
       computeBounds(*mesh);

@@ -11,6 +11,7 @@
 #include <vxl/gfx3d.h>
 
 #include "gfx2d/render_fixture.h"
+#include "gfx3d/ddd_fixtures.h"
 #include "gfx3d/command_layer.h"
 #include "gfx3d/engine.h"
 #include "gfx3d/model_fixtures.h"
@@ -442,6 +443,32 @@ TEST_F(Scene, ConvertedQuadShowsItsTextureUpright) {
   EXPECT_TRUE(near(pixel(box.right - quarterX, box.top + quarterY), green, 12));
   EXPECT_TRUE(near(pixel(box.left + quarterX, box.bottom - quarterY), blue, 12));
   EXPECT_TRUE(near(pixel(box.right - quarterX, box.bottom - quarterY), white, 12));
+}
+
+TEST_F(Scene, SceneListDrawsEachMeshWithItsTexture) {
+  writeBmp("red.bmp", 2, 2, std::vector<std::array<uint8_t, 3>>(4, {255, 0, 0}));
+  writeBmp("green.bmp", 2, 2, std::vector<std::array<uint8_t, 3>>(4, {0, 255, 0}));
+  const std::string obj = texturedQuadObj();
+  const ObjConversion quad = convertObjToDdd({obj});
+  ASSERT_TRUE(quad.error.empty());
+  files.write("left.ddd", quad.ddd);
+  files.write("right.ddd", quad.ddd);
+  const std::string scene = files.write(
+      "pair.ddw",
+      textBytes(";DDW two quads\n[textures]\ncount=2\n1=red.bmp\n2=green.bmp\n"
+                "[objects]\ncount=2\n1=left.ddd\n1ta=1\n1tb=-1\n2=right.ddd\n2ta=2\n2tb=-1\n"));
+  ASSERT_TRUE(loadObject(scene.c_str(), 3));
+  ASSERT_EQ(runtime.engine3D->slot(3)->textures.size(), 2u);
+  // Both quads stand on the origin: each is shown alone by emptying the other.
+  for (int shown : {0, 1}) {
+    ASSERT_TRUE(loadObject(scene.c_str(), 3));
+    runtime.engine3D->slot(3)->meshes[1 - shown]->frames[0].triangles.clear();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    enter3DMode(1, 100, 90);
+    move3D(0, 0, -4);
+    ASSERT_TRUE(drawObject(3, 0));
+    EXPECT_TRUE(near(pixel(80, 60), shown == 0 ? red : green, 8)) << "mesh " << shown;
+  }
 }
 
 TEST_F(Scene, FramesOfAnAnimatedShapeDrawApart) {
