@@ -4,7 +4,10 @@
 
 #include <array>
 
+#include <vxl/gfx3d.h>
+
 #include "gfx3d/engine.h"
+#include "values/runtime_error_expect.h"
 
 namespace vxl::test {
 namespace {
@@ -116,3 +119,17 @@ TEST(MatrixHelpers, InverseOfASingularMatrixIsTheIdentity) {
 
 }  // namespace
 }  // namespace vxl::test
+
+namespace vxl::testing {
+namespace {
+
+class MatrixCommand : public RuntimeErrorTest {};
+
+TEST_F(MatrixCommand, FewerThanSixteenNumbersEndTheProgramWithError9) {
+  NumberArray fifteen;
+  dimension(fifteen, 15, 0, 0, 0);
+  VXL_EXPECT_RUNTIME_ERROR(multiplyMatrix3D(fifteen), 9);
+}
+
+}  // namespace
+}  // namespace vxl::testing
