@@ -38,6 +38,7 @@ bool loadObject(const TextValue& file, double slotNumber) {
     setErrorCode(noSuchFile);
     return false;
   }
+  drawingEngine3D();  // textures are deleted and made below: the 2D state goes first
   engine->clearSlot(*slot);
   const ResolvedFile resolved = resolveMediaFile(file.view());
   if (!resolved || !loadObjectIntoSlot(*engine, *slot, resolved.name, file.view())) {
@@ -76,6 +77,7 @@ void beginObject(double slotNumber) {
   ObjectSlot* slot = objectSlot(slotNumber);
   commandLayer3D.buildingSlot = -1;
   if (!engine || !slot) return;
+  drawingEngine3D();  // the slot's textures are deleted: the 2D state goes first
   engine->clearSlot(*slot);
   auto mesh = std::make_unique<MeshObjectX>();
   appendMarker(mesh->frames.append(MeshFrame()), stripMarker);
