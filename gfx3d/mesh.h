@@ -137,6 +137,17 @@ int32_t countTriangles(const GrowableList<MeshVertex>& source);
 // triangles.
 void makeAutomaticNormals(MeshObjectX& mesh, bool weld, bool tangents);
 
+// The two frames a draw blends, first + weight x (second - first). With
+// `animate` the weight is the position between frames a and b (frames in
+// between included); without it a and b are blended directly. Frame numbers
+// end up within the mesh's frames.
+struct FrameBlend {
+  int32_t first;
+  int32_t second;
+  float weight;
+};
+FrameBlend blendFor(int32_t frameCount, int32_t a, int32_t b, float weight, bool animate);
+
 // A frame number clamped to the mesh's frames (0 for a mesh without any).
 int32_t clampFrame(const MeshObject& mesh, int32_t frame);
 

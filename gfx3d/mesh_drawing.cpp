@@ -51,12 +51,70 @@ void disableTexturePointer(GLenum unit) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-bool drawMesh(Dodureda3D& engine, MeshObjectX& mesh, int32_t frameNumber) {
+}  // namespace
+
+FrameBlend blendFor(int32_t frameCount, int32_t a, int32_t b, float weight, bool animate) {
+  if (!std::isfinite(weight)) weight = 0;
+  FrameBlend blend{a, b, weight};
+  if (animate) {
+    if (weight < 0 || weight > 1) weight = std::fabs(std::fmod(weight, 1.0f));
+    const double position = a + static_cast<double>(weight) * (b - a);
+    const double whole = std::trunc(position);
+    const int32_t l = static_cast<int32_t>(std::clamp(whole, -2147483647.0, 2147483646.0));
+    if (a < b) {
+      blend = {l + 1, l, static_cast<float>(1 - (position - whole))};
+    } else if (a > b) {
+      blend = {l, l + 1, static_cast<float>(position - whole)};
+    } else {
+      blend = {a, a, 0};
+    }
+  }
+  const int32_t last = std::max(frameCount - 1, 0);
+  blend.first = std::clamp(blend.first, 0, last);
+  blend.second = std::clamp(blend.second, 0, last);
+  return blend;
+}
+
+namespace {
+
+// The current-frame buffer as frame `first` blended towards `second`, with
+// the texture offset added to the first frame's coordinates.
+void fillCurrentFrame(MeshObjectX& mesh, const FrameBlend& blend, const float offset[2]) {
+  const GrowableList<MeshVertex>& from = mesh.frames[blend.first].triangles;
+  const GrowableList<MeshVertex>& to = mesh.frames[blend.second].triangles;
+  // Frames of other triangle counts blend as far as both reach.
+  const int32_t shared = blend.weight != 0 ? std::min(from.count(), to.count()) : 0;
+  if (mesh.currentFrame.count() != from.count()) {
+    mesh.currentFrame.clear();
+    mesh.currentFrame.reserve(from.count() + 1);
+    mesh.currentFrame.resize(from.count());
+  }
+  const float w = blend.weight;
+  for (int32_t i = 0; i < from.count(); ++i) {
+    MeshVertex& out = mesh.currentFrame[i];
+    out = from[i];
+    if (i < shared)
+      for (int k = 0; k < 3; ++k) {
+        out.position[k] = from[i].position[k] + w * (to[i].position[k] - from[i].position[k]);
+        out.normal[k] = from[i].normal[k] + w * (to[i].normal[k] - from[i].normal[k]);
+      }
+    out.texture[0] += offset[0];
+    out.texture[1] += offset[1];
+  }
+}
+
+bool drawMesh(Dodureda3D& engine, MeshObjectX& mesh, const FrameBlend& requested, bool animate) {
   if (mesh.frames.empty() || mesh.frames[0].source.empty()) return false;
-  const MeshFrame& frame = mesh.frames[clampFrame(mesh, frameNumber)];
+  const FrameBlend blend =
+      blendFor(mesh.frames.count(), requested.first, requested.second, requested.weight, animate);
   const float* m = engine.composeTransform();
-  if (!sphereVisible(engine, frame, m)) return false;
-  const GrowableList<MeshVertex>& vertices = frame.triangles;
+  if (!sphereVisible(engine, mesh.frames[blend.second], m)) return false;
+  if (mesh.currentFrame.empty()) mesh.buildTriangles();
+
+  // Straight from the frame's triangles when nothing is blended or offset.
+  const bool straight = blend.weight == 0 && engine.textureOffset[0] == 0 && engine.textureOffset[1] == 0;
+  if (!straight) fillCurrentFrame(mesh, blend, engine.textureOffset);
+  const GrowableList<MeshVertex>& vertices = straight ? mesh.frames[blend.first].triangles : mesh.currentFrame;
   if (vertices.empty()) return true;
 
   if (glExtensions.glBindBufferARB) glExtensions.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
@@ -74,13 +132,6 @@ bool drawMesh(Dodureda3D& engine, MeshObjectX& mesh, int32_t frameNumber) {
     glEnableClientState(GL_NORMAL_ARRAY);
     glNormalPointer(GL_FLOAT, vertexStride, vertices.data()->normal);
   }
-  const bool offset = engine.textureOffset[0] != 0 || engine.textureOffset[1] != 0;
-  if (offset) {
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glTranslatef(engine.textureOffset[0], engine.textureOffset[1], 0);
-  }
-
   glEnable(GL_COLOR_MATERIAL);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
@@ -88,11 +139,6 @@ bool drawMesh(Dodureda3D& engine, MeshObjectX& mesh, int32_t frameNumber) {
   glDrawArrays(GL_TRIANGLES, 0, vertices.count());
   glPopMatrix();
 
-  if (offset) {
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-  }
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
   if (twoUnits) disableTexturePointer(GL_TEXTURE1_ARB);
@@ -104,12 +150,13 @@ bool drawMesh(Dodureda3D& engine, MeshObjectX& mesh, int32_t frameNumber) {
 
 }  // namespace
 
-bool drawObject(double slotNumber, double frame) {
+namespace {
+
+bool drawSlot(double slotNumber, const FrameBlend& frames, bool animate) {
   Dodureda3D* engine = drawingEngine3D();
   ObjectSlot* slot = objectSlot(slotNumber);
   if (!engine || !slot || !slot->inUse) return false;
   rebindMeshTextures();
-  const int32_t frameNumber = integerArgument(frame);
   bool drawn = false;
   SpriteStore& sprites = engine->renderer()->sprites;
   for (auto& mesh : slot->meshes) {
@@ -123,9 +170,19 @@ bool drawObject(double slotNumber, double frame) {
       else
         sprites.bindSlotTextures(a, b, false, slot->textures.data());
     }
-    drawn = drawMesh(*engine, *mesh, frameNumber);
+    drawn = drawMesh(*engine, *mesh, frames, animate);
   }
   return drawn;
+}
+
+}  // namespace
+
+bool drawObject(double slot, double frame) {
+  return drawSlot(slot, {integerArgument(frame), integerArgument(frame), 0}, false);
+}
+
+bool drawObjectAnimated(double slot, double frame1, double frame2, double blend, double animate) {
+  return drawSlot(slot, {integerArgument(frame1), integerArgument(frame2), static_cast<float>(blend)}, animate != 0);
 }
 
 }  // namespace vxl

@@ -92,7 +92,12 @@ double firstFreeObject();
 // Triangles of frame 0 over the slot's meshes.
 double countTriangles(double slot);
 // Draws a frame of the object with the current transform and textures.
+// False when nothing was drawn (an empty slot, or outside the view).
 bool drawObject(double slot, double frame);
+// Draws between two frames. With `animate` non-zero, `blend` (its fraction
+// when outside 0..1) is the position from frame1 to frame2, passing the
+// frames in between; otherwise frame1 and frame2 are mixed by `blend`.
+bool drawObjectAnimated(double slot, double frame1, double frame2, double blend, double animate);
 
 // Building an object from strips of vertices.
 void beginObject(double slot);

@@ -483,5 +483,70 @@ TEST_F(Scene, FramesOfAnAnimatedShapeDrawApart) {
   }
 }
 
+TEST(FrameBlending, PicksTheFramesAndWeightOfEachDraw) {
+  const struct {
+    int32_t a, b;
+    float weight;
+    bool animate;
+    FrameBlend expected;
+  } cases[] = {
+      {0, 3, 0.5f, true, {2, 1, 0.5f}},   // position 1.5: frames 1 and 2 half and half
+      {5, 3, 0, true, {5, 6, 0}},         // weight 0 from 5 to 3: frame 5 (6 clamped away below)
+      {2, 5, 0, false, {2, 5, 0}},        // unanimated weight 0: frame 2
+      {3, 3, 0.7f, true, {3, 3, 0}},
+      {0, 3, 1.25f, true, {1, 0, 0.25f}},  // beyond 1: the fraction
+      {0, 3, -0.5f, true, {2, 1, 0.5f}},
+      {0, 40, 0.5f, false, {0, 7, 0.5f}},  // frames clamped to the mesh's
+  };
+  for (const auto& c : cases) {
+    const FrameBlend got = blendFor(8, c.a, c.b, c.weight, c.animate);
+    const int32_t second = std::min(c.expected.second, 7);
+    EXPECT_EQ(got.first, c.expected.first) << c.a << " " << c.b << " " << c.weight;
+    EXPECT_EQ(got.second, second) << c.a << " " << c.b << " " << c.weight;
+    EXPECT_NEAR(got.weight, c.expected.weight, 1e-6) << c.a << " " << c.b << " " << c.weight;
+  }
+}
+
+TEST_F(Scene, BlendedDrawsLandBetweenFrames) {
+  // Four frames of a triangle at x = -3, -1, 1, 3.
+  loadConverted(files, 1, {shiftedTriangleObj(-3), shiftedTriangleObj(-1), shiftedTriangleObj(1),
+                           shiftedTriangleObj(3)});
+  const struct {
+    double a, b, blend, animate;
+    double x;  // where the triangle's centre lands
+  } cases[] = {
+      {0, 3, 0.5, 1, 0},      // position 1.5
+      {0, 3, 0, 0, -3},       // weight 0: exactly frame 0
+      {3, 1, 0, 1, 3},        // weight 0 from 3 to 1: frame 3
+      {1, 2, 0.25, 0, -0.5},  // a quarter of the way from frame 1 to frame 2
+      {0, 3, 1.0 / 3, 1, -1}, // one frame along
+  };
+  for (const auto& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    enter3DMode(0.04, 100, -90);
+    move3D(0, 0, -5);
+    ASSERT_TRUE(drawObjectAnimated(1, c.a, c.b, c.blend, c.animate));
+    const Box box = litBox();
+    EXPECT_NEAR((box.left + box.right + 1) / 2.0, 80 + 15 * c.x, 1) << c.a << " " << c.b << " " << c.blend;
+  }
+}
+
+TEST_F(Scene, TextureOffsetShiftsTheCoordinatesOnce) {
+  loadPicture(6, 2, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}});
+  loadConverted(files, 1, {texturedQuadObj()});
+  for (int draw = 0; draw < 3; ++draw) {  // the same picture every time
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    enter3DMode(1, 100, 90);
+    selectMeshTextures(6, -1);
+    setTextureOffset(0.5, 0);  // half the picture across: green on the left
+    move3D(0, 0, -2.5);
+    ASSERT_TRUE(drawObject(1, 0));
+    const Box box = litBox();
+    const int quarterX = (box.right - box.left) / 4, quarterY = (box.bottom - box.top) / 4;
+    EXPECT_TRUE(near(pixel(box.left + quarterX, box.top + quarterY), green, 12)) << draw;
+    EXPECT_TRUE(near(pixel(box.right - quarterX, box.top + quarterY), red, 12)) << draw;
+  }
+}
+
 }  // namespace
 }  // namespace vxl::test
