@@ -2,6 +2,7 @@
 
 #include "core/renderer.h"
 #include "core/runtime_state.h"
+#include "gfx3d/command_layer.h"
 #include "values/number_conversion.h"
 
 namespace vxl {
@@ -22,7 +23,7 @@ double isFullscreen() { return runtime.renderer && runtime.renderer->fullscreenA
 
 void setViewport(double x, double y, double width, double height) {
   if (!runtime.renderer) return;
-  // Seam: a pending stencil-shadow pass of the 3D engine is switched off here.
+  endShadowPass3D();
   runtime.renderer->resetProjection(integerArgument(x), integerArgument(y), integerArgument(width),
                                     integerArgument(height));
 }

@@ -9,6 +9,7 @@
 #include "core/runtime_state.h"
 #include "gfx2d/drawing_state.h"
 #include "gfx2d/shader_table.h"
+#include "gfx3d/command_layer.h"
 #include "input/input_devices.h"
 #include "platform/clock.h"
 #include "platform/video.h"
@@ -45,6 +46,8 @@ void presentFrame() {
 
   // Seam: a pending stencil-shadow pass of the 3D engine is ended here.
   movieTick();
+  endShadowPass3D();
+  // Seam: the movie window's tick runs here.
   void (*hook)() = resolveMessageHook();
   pumpMessages(renderer, hook);
   renderer->swapAndWait(hook);
@@ -60,6 +63,8 @@ void presentFrame() {
     renderer->syncGlState();
     runtime.shaders->useShader(-1);
   }
+  resetMeshMipmapFlag();
+  // Seam: the current shader program is unbound here.
 }
 
 void setAutoPause(double on) { runtime.autoPause = on != 0; }

@@ -6,6 +6,7 @@
 #include "files/pack_resolver.h"
 #include "files/text_stores.h"
 #include "gfx2d/shader_table.h"
+#include "gfx3d/engine.h"
 #include "platform/file_system.h"
 #include "input/input_devices.h"
 #include "sound/sound_device.h"
@@ -41,6 +42,10 @@ void shutdown() {
     delete runtime.shaders;
     runtime.shaders = nullptr;
   }
+
+  // The 3D engine's textures and buffers go while the GL context lives.
+  delete runtime.engine3D;
+  runtime.engine3D = nullptr;
 
   if (runtime.renderer) {
     // The renderer destroys its own window; forget the copy of its handle.

@@ -17,6 +17,7 @@
 #include "files/pack_resolver.h"
 #include "gfx2d/font.h"
 #include "gfx2d/shader_table.h"
+#include "gfx3d/engine.h"
 #include "input/input_devices.h"
 #include "sound/sound_device.h"
 #include "net/network_state.h"
@@ -85,6 +86,8 @@ bool startUp(bool show) {
   createNetworkState();
   // Seam: the 3D engine is created here, bound to the renderer.
   runtime.shaders = new ShaderTable();
+  // Seam: the network session state is created here.
+  runtime.engine3D = new Dodureda3D(runtime.renderer);
   runtime.input = new InputDevices();
   runtime.sound = new SoundDevice();
   runtime.samples = new SoundTable();

@@ -1,0 +1,53 @@
+// model_viewer: a textured torus loaded from a .ddd file turns in fog over
+// the scene's axes; its triangle count is shown and printed. Escape ends it.
+
+#include <cstdio>
+
+#include <vxl/core.h>
+#include <vxl/gfx2d.h>
+#include <vxl/gfx3d.h>
+#include <vxl/program.h>
+#include <vxl/values.h>
+
+namespace {
+
+constexpr double kModel = 1, kTexture = 1;
+
+void settings(vxl::ProjectSettings& s) {
+  s.windowWidth = 640;
+  s.windowHeight = 480;
+  s.frameRate = 60;
+  s.title = "model_viewer";
+}
+
+[[noreturn]] void run() {
+  if (!vxl::loadObject("torus.ddd", kModel)) std::fprintf(stderr, "model_viewer: torus.ddd did not load\n");
+  vxl::loadSprite("checker.bmp", kTexture);
+  const double triangles = vxl::countTriangles(kModel);
+  std::printf("model_viewer: %d triangles\n", static_cast<int>(triangles));
+  std::fflush(stdout);
+  const double start = vxl::sinceStartTimer();
+  for (;;) {
+    const double seconds = (vxl::sinceStartTimer() - start) / 1000;
+    vxl::enter3DMode(0.5, 40, 60);
+    vxl::setCamera(0, 2.5, 5, 0, 0, 0);
+    vxl::setCulling(1);
+    vxl::setFog(0xC08040, 0, 3.5, 8);  // steel blue, thickening towards the back
+    vxl::drawAxes(0, -0.8, 0);
+    vxl::selectMeshTextures(kTexture, -1);
+    vxl::move3D(0, 0, 0);
+    vxl::rotate3D(seconds * 40, 0, 1, 0);
+    vxl::rotate3D(25, 1, 0, 0);
+    vxl::drawObject(kModel, 0);
+    vxl::setFog(-1, 0, 0, 0);
+    vxl::switchTo2D();
+    vxl::printText(vxl::TextValue("torus.ddd: ") + static_cast<int32_t>(triangles) + " triangles", 8, 8);
+    vxl::presentFrame();
+  }
+}
+
+const vxl::UserFunction functions[] = {{nullptr, nullptr}};
+
+}  // namespace
+
+const vxl::UserProgram vxlUserProgram = {settings, run, functions};

@@ -1,0 +1,117 @@
+#pragma once
+// 3D commands: 3D mode and the camera, the per-object transform stack,
+// culling, fog, mesh textures, objects in numbered slots (loaded from .ddd
+// files or built vertex by vertex), and projection between world and screen.
+//
+// Coordinates are OpenGL's: right-handed, the default camera at the origin
+// looking along -Z with +Y up. Angles are in degrees. Object slots are
+// numbered 0 to 4,095; other numbers do nothing (queries give 0, false or
+// -1). Colours are packed red | green << 8 | blue << 16.
+
+#include <cstdint>
+
+#include <vxl/text_value.h>
+#include <vxl/value_array.h>
+
+namespace vxl {
+
+// ---- 3D mode and camera ----
+
+// Clears the depth buffer and sets a perspective projection of the given
+// vertical field of view over the current viewport; a field of view of 0 or
+// less gives an orthographic projection 100 x near x tan(|fov| / 2) high.
+// Resets the camera, the transform stack, culling, lights and textures.
+void enter3DMode(double nearDistance, double farDistance, double fieldOfView);
+// Back to the 2D projection of the current viewport.
+void switchTo2D();
+// The up direction of the next camera command (default 0, 1, 0).
+void setCameraUp(double x, double y, double z);
+// Looks from the eye at the target; resets the transform stack.
+void setCamera(double eyeX, double eyeY, double eyeZ, double targetX, double targetY, double targetZ);
+void clearDepth();
+
+// ---- Transform stack ----
+//
+// The transform of the next objects drawn: each vertex is scaled, then
+// turned by the rotations in the order given, then moved, then multiplied by
+// the matrices given, then placed by the levels pushed before. Movement and
+// scaling start the level afresh (dropping its rotations and matrices).
+
+void move3D(double x, double y, double z);
+void scale3D(double x, double y, double z);
+void rotate3D(double angle, double axisX, double axisY, double axisZ);
+// 16 numbers, column by column (OpenGL's order); another size ends the
+// program with runtime error 9.
+void multiplyMatrix3D(NumberArray& matrix);
+// Up to 16 levels; pushes beyond them are ignored.
+void pushTransform();
+// At the first level the transform returns to the identity.
+void popTransform();
+
+// ---- Scene state ----
+
+// 0: no culling; 1: counter-clockwise faces are the front, back faces
+// culled; -1: clockwise faces are the front.
+void setCulling(double mode);
+// Colour -1 switches fog off. Mode 0: linear from start to end (both 0: the
+// near and far distances of 3D mode); otherwise exponential with the
+// density `start`.
+void setFog(double colour, double mode, double start, double end);
+// Mip-mapped sprite textures for the next texture selections (set back to 0
+// every frame).
+void setMipmapFlag(double flag);
+// Sprites textures for the meshes drawn next; negative = none.
+void selectMeshTextures(double sprite1, double sprite2);
+void setTextureOffset(double u, double v);
+void setSphereMapping(double flag);
+// Arrows of 20 units along X (red), Y (green) and Z (blue) from the point.
+void drawAxes(double x, double y, double z);
+// A sprite standing at the point facing the camera.
+void drawBillboardSprite(double sprite, double x, double y, double z, double scale);
+// Text at the point with the current font (see printText3D).
+void drawText3D(const TextValue& text, double x, double y, double z, double size);
+
+// Screen position (pixels from the top left) and depth (0 near to 1 far)
+// of a point; false, with the outputs untouched, when it cannot be
+// projected.
+bool worldToScreen(double x, double y, double z, double& screenX, double& screenY, double& depth);
+// The point at a screen position and depth; false, outputs untouched, when
+// there is none.
+bool screenToWorld(double screenX, double screenY, double depth, double& x, double& y, double& z);
+
+// ---- Objects ----
+
+// Loads a .ddd mesh, a "DDDA" text mesh or a ";DDW" scene list into a slot.
+// On failure error code 3 is set and the slot stays empty.
+bool loadObject(const TextValue& file, double slot);
+// Writes the slot's first mesh as a .ddd file ("mem://" names write
+// nothing).
+bool saveObject(const TextValue& file, double slot);
+// The lowest slot not in use, -1 when none.
+double firstFreeObject();
+// Triangles of frame 0 over the slot's meshes.
+double countTriangles(double slot);
+// Draws a frame of the object with the current transform and textures.
+// False when nothing was drawn (an empty slot, or outside the view).
+bool drawObject(double slot, double frame);
+// Draws between two frames. With `animate` non-zero, `blend` (its fraction
+// when outside 0..1) is the position from frame1 to frame2, passing the
+// frames in between; otherwise frame1 and frame2 are mixed by `blend`.
+bool drawObjectAnimated(double slot, double frame1, double frame2, double blend, double animate);
+
+// Building an object from strips of vertices.
+void beginObject(double slot);
+void addObjectVertex(double x, double y, double z, double u, double v, double colour);
+void newObjectStrip();
+void endObject();
+// Normals made when an object is ended: 0 none, 1 per face, 2 smoothed
+// over vertices in the same place (the default). Taken modulo 3.
+void setAutoNormalMode(double mode);
+
+// The triangle `face` of a frame (faces numbered over all meshes of the
+// slot) into a 3 x 9 array: per corner x, y, z, u, v, colour, normal x, y, z.
+void readFace(double slot, double frame, double face, NumberArray& corners);
+// The face the last collision query hit (3 x its triangle number), -1 none.
+double lastHitFace();
+
+}  // namespace vxl
