@@ -57,8 +57,8 @@ class ShaderTable {
 };
 
 // Where the shader commands send their messages, each followed by a line
-// feed: the debug output of the system services once that is wired in
-// (null: nowhere).
+// feed: start-up points it at the debugger output ("TX" messages while a
+// debugger is attached); null sends them nowhere.
 extern void (*shaderDebugOutput)(const char* text);
 
 }  // namespace vxl

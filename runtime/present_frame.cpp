@@ -44,10 +44,8 @@ void presentFrame() {
   if (runtime.escapeEnds && (keyDown(kBackKey) || keyDown(kEscapeKey))) endProgram();
   if (keyDown(kLeftAltKey) && keyDown(kF4Key)) endProgram();
 
-  // Seam: a pending stencil-shadow pass of the 3D engine is ended here.
-  movieTick();
   endShadowPass3D();
-  // Seam: the movie window's tick runs here.
+  movieTick();
   void (*hook)() = resolveMessageHook();
   pumpMessages(renderer, hook);
   renderer->swapAndWait(hook);
@@ -58,13 +56,11 @@ void presentFrame() {
   glColor4f(1, 1, 1, 1);
   drawTileSet(0);  // the background image, when there is one
   renderer->resetProjection(0, 0, 0, 0);
-  // Seam: the 3D texture command's mip-map flag is set back to 0 here.
+  resetMeshMipmapFlag();
   if (runtime.shaders) {
     renderer->syncGlState();
     runtime.shaders->useShader(-1);
   }
-  resetMeshMipmapFlag();
-  // Seam: the current shader program is unbound here.
 }
 
 void setAutoPause(double on) { runtime.autoPause = on != 0; }

@@ -18,6 +18,7 @@
 #include "gfx2d/font.h"
 #include "gfx2d/shader_table.h"
 #include "gfx3d/engine.h"
+#include "system/debugger.h"
 #include "input/input_devices.h"
 #include "sound/sound_device.h"
 #include "net/network_state.h"
@@ -84,10 +85,9 @@ bool startUp(bool show) {
   // past 2^31 ms of uptime they wrap rather than saturate, so seeds still vary.
   seedRandomGenerator(static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(now() - runtime.timerBase))));
   createNetworkState();
-  // Seam: the 3D engine is created here, bound to the renderer.
-  runtime.shaders = new ShaderTable();
-  // Seam: the network session state is created here.
   runtime.engine3D = new Dodureda3D(runtime.renderer);
+  runtime.shaders = new ShaderTable();  // the shader programs, beside the 3D engine
+  shaderDebugOutput = [](const char* text) { sendDebuggerText(text); };
   runtime.input = new InputDevices();
   runtime.sound = new SoundDevice();
   runtime.samples = new SoundTable();
