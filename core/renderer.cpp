@@ -13,6 +13,8 @@
 #include "core/frame_pacing.h"
 #include "core/gl_extensions.h"
 #include "core/message_pump.h"
+#include "gfx2d/gl_state_cache.h"
+#include "gfx2d/quad_batch.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/video.h"
@@ -59,6 +61,8 @@ bool OpenGLDodureda::createPlainWindow(int32_t width, int32_t height) {
 
 bool OpenGLDodureda::openWindow(int32_t width, int32_t height, int32_t depth, int32_t frameRate,
                                 int32_t samples) {
+  // Whatever was batched or cached belongs to a context about to change.
+  forgetDrawingState();
   frameInterval = frameIntervalFor(frameRate);
   if (!platform::initialiseVideo()) return false;
   multisampleSamples = samples;
@@ -124,6 +128,7 @@ void OpenGLDodureda::adoptMultisampleFormat() {
   window = candidate;
   context = newContext;
   platform::makeCurrent(window, context);
+  forgetDrawingState();
 }
 
 void OpenGLDodureda::checkSoftwareRenderer() {
@@ -185,6 +190,9 @@ void OpenGLDodureda::hideWindow() {
 }
 
 void OpenGLDodureda::resetProjection(int32_t x, int32_t y, int32_t width, int32_t height) {
+  // What is batched was meant for the old matrices; the state below is set
+  // behind the cache.
+  syncGlState();
   if (width <= 0 || height <= 0) {
     width = screenWidth;
     height = screenHeight;
@@ -231,15 +239,25 @@ void OpenGLDodureda::resize(int32_t width, int32_t height) {
   resetProjection(0, 0, 0, 0);
 }
 
-// Nothing is batched or cached yet: the 2D commands set their GL state on
-// every call.
-void OpenGLDodureda::syncGlState() {}
+void OpenGLDodureda::syncGlState() {
+  if (contextAlive) {
+    syncDrawingState();
+  } else {
+    forgetDrawingState();
+  }
+}
+
+void OpenGLDodureda::forgetDrawingState() {
+  quadBatch.discard();
+  glState.forget();
+}
 
 double OpenGLDodureda::swapAndWait(void (*hook)()) {
+  syncGlState();  // everything batched belongs to this frame
   // Seam: an active offscreen drawing target is ended here (leaveSurface).
   platform::swapBuffers(window);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  PacingServices services{now, platform::sleepMilliseconds, [this, hook] { pumpMessages(this, hook); }};
+  PacingServices services{now, platform::sleepPrecisely, [this, hook] { pumpMessages(this, hook); }};
   return waitForFrameSlot(nextFrameTime, frameInterval, services);
 }
 
@@ -256,6 +274,7 @@ void OpenGLDodureda::releaseWindow() {
 }
 
 OpenGLDodureda::~OpenGLDodureda() {
+  syncGlState();
   // Seam: the active offscreen target is ended and the 32 offscreen surfaces
   // are released here.
   clearImageStore();
@@ -264,6 +283,7 @@ OpenGLDodureda::~OpenGLDodureda() {
   platform::deleteContext(context);
   context = nullptr;
   contextAlive = false;
+  forgetDrawingState();
 }
 
 }  // namespace vxl

@@ -38,7 +38,10 @@ class OpenGLDodureda {
   // Draws whatever 2D drawing is still batched and forgets the GL state the
   // 2D commands cache. Call before reading pixels, before changing GL state
   // outside the 2D commands (3D engine, shaders, surfaces, a user program's
-  // own GL calls) and before presenting.
+  // own GL calls) and before presenting. The 2D commands then set again
+  // whatever they need, so GL state changed after this call is no trouble
+  // until the next 2D command; state changed after a 2D command needs
+  // another call first.
   void syncGlState();
 
   // Clears every sprite slot and background tile set, deleting their textures
@@ -66,6 +69,7 @@ class OpenGLDodureda {
 
  private:
   bool createPlainWindow(int32_t width, int32_t height);
+  void forgetDrawingState();  // drops the batch undrawn: the context is gone or new
   void adoptMultisampleFormat();
   void checkSoftwareRenderer();
   void releaseWindow();

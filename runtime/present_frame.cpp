@@ -1,5 +1,3 @@
-#include <GL/gl.h>
-
 #include <vxl/core.h>
 
 #include "core/errors.h"
@@ -45,12 +43,11 @@ void presentFrame() {
   // Seam: the movie window's tick runs here.
   void (*hook)() = resolveMessageHook();
   pumpMessages(renderer, hook);
+  renderer->syncGlState();  // the frame's batched drawing, before the swap
   renderer->swapAndWait(hook);
 
-  glEnable(GL_BLEND);
-  glDisable(GL_BLEND);
-  renderer->alpha = 1.0f;
-  glColor4f(1, 1, 1, 1);
+  // Blending off at full alpha, as the alpha mode 0 sets it.
+  applyAlphaMode(*renderer, 0);
   drawTileSet(0);  // the background image, when there is one
   renderer->resetProjection(0, 0, 0, 0);
   // Seam: the 3D texture command's mip-map flag is set back to 0 here.

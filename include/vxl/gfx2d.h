@@ -97,6 +97,13 @@ void setAlphaMode(double mode);
 // Linear (non-zero) or nearest texture sampling. Lasts until the frame ends.
 void setSmoothing(double on);
 
+// Call before calling OpenGL directly between commands (or reading pixels
+// with it): draws the quads the 2D commands have gathered so far and makes
+// them set their GL state afresh next time, so that neither side finds the
+// other's state. Texture parameters, bindings, blending, the colour and so
+// on may then be changed freely until the next drawing command.
+void syncGlState();
+
 }  // namespace vxl
 
 // ---- Fonts and text ----
