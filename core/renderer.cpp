@@ -231,6 +231,7 @@ void OpenGLDodureda::resetProjection(int32_t x, int32_t y, int32_t width, int32_
 
   smoothing = true;
   sprites.bindSlotTextures(-1, -1, false, nullptr);
+  pixelProjection = true;
 }
 
 void OpenGLDodureda::resize(int32_t width, int32_t height) {
@@ -240,6 +241,7 @@ void OpenGLDodureda::resize(int32_t width, int32_t height) {
 }
 
 void OpenGLDodureda::syncGlState() {
+  pixelProjection = false;
   if (contextAlive) {
     syncDrawingState();
   } else {
@@ -248,12 +250,13 @@ void OpenGLDodureda::syncGlState() {
 }
 
 void OpenGLDodureda::forgetDrawingState() {
+  pixelProjection = false;
   quadBatch.discard();
   glState.forget();
 }
 
 double OpenGLDodureda::swapAndWait(void (*hook)()) {
-  syncGlState();  // everything batched belongs to this frame
+  if (contextAlive) quadBatch.flush();  // everything batched belongs to this frame
   // Seam: an active offscreen drawing target is ended here (leaveSurface).
   platform::swapBuffers(window);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -65,6 +65,9 @@ class OpenGLDodureda {
   double nextFrameTime = 0;
   double frameInterval = 0;
   void* context = nullptr;  // platform GL context; kept across window changes
+  // The matrices are the 2D projection of resetProjection, one unit a pixel:
+  // set there, cleared by syncGlState (whoever calls it may change them).
+  bool pixelProjection = false;
   SpriteStore sprites{&contextAlive};  // sprite slots, masks, tile sets, colour keys
 
  private:

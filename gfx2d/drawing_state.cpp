@@ -31,6 +31,18 @@ void drawTexturedVertices(const TextVertexBuffer& buffer, unsigned mode) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
+namespace {
+bool shortcuts = true;
+}  // namespace
+
+void setDrawingShortcuts(bool on) {
+  shortcuts = on;
+  quadBatch.setBatching(on);
+  glState.setCaching(on);
+}
+
+bool drawingShortcuts() { return shortcuts; }
+
 void applySmoothing(const OpenGLDodureda& renderer) {
   glState.textureFilter(0, renderer.smoothing ? GL_LINEAR : GL_NEAREST);
 }

@@ -22,15 +22,26 @@ namespace {
 
 constexpr float degreesToRadians = 0.017453292f;
 
+enum class Placement { free, texelPerPixel };
+
 // Binds the slot as every sprite command does; null when nothing is drawn.
-const SpriteSlot* bindForDrawing(OpenGLDodureda*& renderer, double slotNumber) {
+// A quad placed texel per pixel (unscaled at a whole-pixel position, texture
+// edges on texel edges, in the renderer's own pixel projection) samples
+// every pixel at a texel centre, where linear filtering returns the texel
+// itself: nearest filtering draws the same pixels, faster.
+const SpriteSlot* bindForDrawing(OpenGLDodureda*& renderer, double slotNumber,
+                                 Placement placement = Placement::free) {
   renderer = drawingRenderer();
   if (renderer == nullptr) return nullptr;
   const int32_t slot = integerArgument(slotNumber);
   const SpriteSlot* record = slotForDrawing(*renderer, slot);
   if (record == nullptr) return nullptr;
   renderer->sprites.bindSlotTextures(slot, -1, false, nullptr);
-  applySmoothing(*renderer);
+  if (placement == Placement::texelPerPixel && renderer->pixelProjection && drawingShortcuts()) {
+    glState.textureFilter(0, GL_NEAREST);
+  } else {
+    applySmoothing(*renderer);
+  }
   return record;
 }
 
@@ -121,7 +132,7 @@ bool frameCoordinates(const SpriteSlot& slot, double frameNumber, FrameCoordinat
 
 void drawSprite(double slotNumber, double xArgument, double yArgument) {
   OpenGLDodureda* renderer;
-  const SpriteSlot* slot = bindForDrawing(renderer, slotNumber);
+  const SpriteSlot* slot = bindForDrawing(renderer, slotNumber, Placement::texelPerPixel);
   if (slot == nullptr) return;
   const int32_t x = integerArgument(xArgument), y = integerArgument(yArgument);
   const TextureSpan span = pictureSpan(*slot);
@@ -159,7 +170,7 @@ void rotateZoomSprite(double slotNumber, double x, double y, double angle, doubl
 
 void drawAnimationFrame(double slotNumber, double frame, double xArgument, double yArgument) {
   OpenGLDodureda* renderer;
-  const SpriteSlot* slot = bindForDrawing(renderer, slotNumber);
+  const SpriteSlot* slot = bindForDrawing(renderer, slotNumber, Placement::texelPerPixel);
   FrameCoordinates f;
   if (slot == nullptr || !frameCoordinates(*slot, frame, f)) return;
   addIntegerQuad(integerArgument(xArgument), integerArgument(yArgument), f.width, f.height, f.s0, f.s1, f.bottom,

@@ -24,7 +24,6 @@ void RenderTest::SetUp() {
   ASSERT_TRUE(renderer.contextAlive);
   renderer.resetProjection(0, 0, 0, 0);
   setAlphaMode(0);
-  renderer.syncGlState();
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glReadBuffer(GL_BACK);
