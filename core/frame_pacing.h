@@ -13,11 +13,12 @@ struct PacingServices {
 };
 
 // How long before the frame slot the sleep ends; the rest of the wait pumps
-// messages on the clock. A precise sleep here wakes 0.05 to 0.15 ms late
-// (median and 90th percentile of 1 to 15 ms sleeps) and seldom more than
-// 0.5 ms on a busy machine, so the spin costs about half a millisecond of
-// processor time a frame instead of the whole wait.
-constexpr double spinMilliseconds = 0.6;
+// messages on the clock. A precise sleep (1 ns timer slack) wakes 0.05 to
+// 0.08 ms late at the median and 0.05 to 0.13 ms at the 90th percentile for
+// sleeps of 1 to 15 ms on the development machine (the default 50 us slack
+// adds to that), so 0.4 ms covers nearly every wake with room to spare while
+// the spin costs well under a millisecond of processor time a frame.
+constexpr double spinMilliseconds = 0.4;
 
 // Pumps messages until the clock has passed `nextFrameTime`, sleeping in one
 // piece until `spinMilliseconds` before it; then advances `nextFrameTime` by
