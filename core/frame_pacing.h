@@ -16,9 +16,9 @@ struct PacingServices {
 // messages on the clock. A precise sleep (1 ns timer slack) wakes 0.05 to
 // 0.08 ms late at the median and 0.05 to 0.13 ms at the 90th percentile for
 // sleeps of 1 to 15 ms on the development machine (the default 50 us slack
-// adds to that), so 0.4 ms covers nearly every wake with room to spare while
+// adds to that), so 0.3 ms covers nearly every wake with room to spare while
 // the spin costs well under a millisecond of processor time a frame.
-constexpr double spinMilliseconds = 0.4;
+constexpr double spinMilliseconds = 0.3;
 
 // Pumps messages until the clock has passed `nextFrameTime`, sleeping in one
 // piece until `spinMilliseconds` before it; then advances `nextFrameTime` by

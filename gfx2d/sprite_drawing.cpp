@@ -28,7 +28,8 @@ enum class Placement { free, texelPerPixel };
 // A quad placed texel per pixel (unscaled at a whole-pixel position, texture
 // edges on texel edges, in the renderer's own pixel projection) samples
 // every pixel at a texel centre, where linear filtering returns the texel
-// itself: nearest filtering draws the same pixels, faster.
+// itself: nearest filtering draws the same pixels, faster. Multisampled
+// pixels are sampled off their centres, so they keep linear filtering.
 const SpriteSlot* bindForDrawing(OpenGLDodureda*& renderer, double slotNumber,
                                  Placement placement = Placement::free) {
   renderer = drawingRenderer();
@@ -37,7 +38,8 @@ const SpriteSlot* bindForDrawing(OpenGLDodureda*& renderer, double slotNumber,
   const SpriteSlot* record = slotForDrawing(*renderer, slot);
   if (record == nullptr) return nullptr;
   renderer->sprites.bindSlotTextures(slot, -1, false, nullptr);
-  if (placement == Placement::texelPerPixel && renderer->pixelProjection && drawingShortcuts()) {
+  if (placement == Placement::texelPerPixel && renderer->pixelProjection && renderer->multisampleSamples <= 0 &&
+      drawingShortcuts()) {
     glState.textureFilter(0, GL_NEAREST);
   } else {
     applySmoothing(*renderer);
