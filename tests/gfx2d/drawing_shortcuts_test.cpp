@@ -246,3 +246,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vxl
+
+namespace vxl {
+namespace {
+
+// GL state a user program changes behind the cache after the sync command
+// must not leave the cache believing what is no longer so.
+class StateBehindTheCacheTest : public test::RenderTest {};
+
+TEST_F(StateBehindTheCacheTest, UserProgramsCallOpenGLAfterTheSyncCommand) {
+  loadSolid(1, 4, 4, {0, 255, 0});
+  drawSprite(1, 10, 10);
+  syncGlState();
+  // The program's own calls: no texture, texturing off.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDisable(GL_TEXTURE_2D);
+  drawSprite(1, 20, 10);
+  EXPECT_EQ(pixel(11, 11), test::green);
+  EXPECT_EQ(pixel(21, 11), test::green) << "the sprite binds its texture again";
+}
+
+}  // namespace
+}  // namespace vxl
