@@ -16,6 +16,7 @@
 #include "gfx2d/gl_state_cache.h"
 #include "gfx2d/quad_batch.h"
 #include "platform/clock.h"
+#include "platform/memory.h"
 #include "platform/message_box.h"
 #include "platform/video.h"
 
@@ -63,6 +64,7 @@ bool OpenGLDodureda::openWindow(int32_t width, int32_t height, int32_t depth, in
                                 int32_t samples) {
   // Whatever was batched or cached belongs to a context about to change.
   forgetDrawingState();
+  platform::keepFreedMemoryForReuse();
   frameInterval = frameIntervalFor(frameRate);
   if (!platform::initialiseVideo()) return false;
   multisampleSamples = samples;

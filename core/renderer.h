@@ -38,10 +38,9 @@ class OpenGLDodureda {
   // Draws whatever 2D drawing is still batched and forgets the GL state the
   // 2D commands cache. Call before reading pixels, before changing GL state
   // outside the 2D commands (3D engine, shaders, surfaces, a user program's
-  // own GL calls) and before presenting. The 2D commands then set again
-  // whatever they need, so GL state changed after this call is no trouble
-  // until the next 2D command; state changed after a 2D command needs
-  // another call first.
+  // own GL calls) and before presenting. Each 2D command afterwards sets
+  // again what it needs; GL state changed behind a 2D command that followed
+  // the call needs another call first.
   void syncGlState();
 
   // Clears every sprite slot and background tile set, deleting their textures

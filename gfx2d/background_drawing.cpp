@@ -48,9 +48,9 @@ void drawTileSet(int32_t n) {
       const float usedWidth = static_cast<float>(set.tileUsedWidth[i]);
       const float usedHeight = static_cast<float>(set.tileUsedHeight[i]);
       const float s = usedWidth / set.tileTextureWidth[i], t = usedHeight / set.tileTextureHeight[i];
-      quadBatch.add(QuadBatch::Shape::fans, {BatchVertex{x, y + usedHeight, 0, 0, 0},
-                                             BatchVertex{x + usedWidth, y + usedHeight, 0, s, 0},
-                                             BatchVertex{x + usedWidth, y, 0, s, t}, BatchVertex{x, y, 0, 0, t}});
+      quadBatch.add(QuadBatch::Shape::fans, {BatchVertex{x, y + usedHeight, 0, 0},
+                                             BatchVertex{x + usedWidth, y + usedHeight, s, 0},
+                                             BatchVertex{x + usedWidth, y, s, t}, BatchVertex{x, y, 0, t}});
       y += static_cast<float>(set.tileTextureHeight[i]);
       columnWidth = set.tileTextureWidth[i];
     }

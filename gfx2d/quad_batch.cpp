@@ -58,7 +58,7 @@ void QuadBatch::draw() {
   constexpr GLsizei stride = sizeof(BatchVertex);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glVertexPointer(3, GL_FLOAT, stride, &vertices_[0].x);
+  glVertexPointer(2, GL_FLOAT, stride, &vertices_[0].x);
   glTexCoordPointer(2, GL_FLOAT, stride, &vertices_[0].s);
   if (shape_ == Shape::quads) {
     glDrawArrays(GL_QUADS, 0, quads_ * 4);
@@ -77,7 +77,7 @@ void QuadBatch::drawAlone(Shape shape, const BatchVertex (&corners)[4]) {
   glBegin(primitiveOf(shape));
   for (const BatchVertex& v : corners) {
     glTexCoord2f(v.s, v.t);
-    glVertex3f(v.x, v.y, v.z);
+    glVertex2f(v.x, v.y);
   }
   glEnd();
 }

@@ -16,8 +16,11 @@
 
 namespace vxl {
 
+// 16 bytes: a frame of 2,000 quads stays below the C library's 128 KiB
+// threshold for mapping and trimming memory, which the driver's copy of the
+// array would otherwise cross every frame.
 struct BatchVertex {
-  float x, y, z, s, t;
+  float x, y, s, t;
 };
 
 class QuadBatch {

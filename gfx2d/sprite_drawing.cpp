@@ -59,7 +59,7 @@ TextureSpan pictureSpan(const SpriteSlot& slot) {
 // floats by way of doubles as GL makes floats of glVertex2d's arguments.
 float integerPosition(int64_t v) { return static_cast<float>(static_cast<double>(v)); }
 
-BatchVertex corner(float s, float t, float x, float y) { return {x, y, 0, s, t}; }
+BatchVertex corner(float s, float t, float x, float y) { return {x, y, s, t}; }
 
 void texturedVertex(float s, float t, float x, float y) {
   glTexCoord2f(s, t);

@@ -1,6 +1,6 @@
 // Text output: each byte a textured quad cut from the font's cell grid. 2D
-// text goes into the quad batch; text in the scene is written into the text
-// vertex buffer and drawn with one vertex-array call.
+// text goes into the quad batch; text at a depth or in the scene is written
+// into the text vertex buffer and drawn with one vertex-array call.
 
 #include <GL/gl.h>
 
@@ -51,7 +51,11 @@ class GlyphCells {
 // Positions far outside any screen stay finite floats.
 float vertexCoordinate(double value) { return static_cast<float>(std::clamp(value, -1e30, 1e30)); }
 
-BatchVertex glyphCorner(const double position[3], float s, float t) {
+struct GlyphVertex {
+  float x, y, z, s, t;
+};
+
+GlyphVertex glyphCorner(const double position[3], float s, float t) {
   return {vertexCoordinate(position[0]), vertexCoordinate(position[1]), vertexCoordinate(position[2]), s, t};
 }
 
@@ -86,8 +90,8 @@ void writeGlyphs(TextVertexBuffer& buffer, const GlyphCells& cells, const TextVa
   buffer.count = 0;
   const uint32_t glyphs = std::min<uint32_t>(text.length, maxGlyphsPerCall);
   buffer.reserveFor(static_cast<int32_t>(glyphs * 4));
-  writeGlyphs(cells, text, base, advance, rise, [&buffer](const BatchVertex(&quad)[4]) {
-    for (const BatchVertex& v : quad) {
+  writeGlyphs(cells, text, base, advance, rise, [&buffer](const GlyphVertex(&quad)[4]) {
+    for (const GlyphVertex& v : quad) {
       float* out = buffer.append();
       out[0] = v.x;
       out[1] = v.y;
@@ -189,8 +193,18 @@ void printText(int32_t font, const TextValue& text, double x, double y, double z
   double pen[3] = {std::ceil(x), std::ceil(y) + grid.cellHeight, z};
   const double advance[3] = {static_cast<double>(grid.cellWidth), 0, 0};
   const double rise[3] = {0, -static_cast<double>(grid.cellHeight), 0};
-  writeGlyphs(cells, text, pen, advance, rise,
-              [](const BatchVertex(&quad)[4]) { quadBatch.add(QuadBatch::Shape::quads, quad); });
+  if (z != 0) {  // text at a depth (placed in the scene): drawn at once
+    TextVertexBuffer& buffer = textVertexBuffer();
+    writeGlyphs(buffer, cells, text, pen, advance, rise);
+    drawTexturedVertices(buffer, GL_QUADS);
+    return;
+  }
+  writeGlyphs(cells, text, pen, advance, rise, [](const GlyphVertex(&q)[4]) {
+    quadBatch.add(QuadBatch::Shape::quads, {BatchVertex{q[0].x, q[0].y, q[0].s, q[0].t},
+                                            BatchVertex{q[1].x, q[1].y, q[1].s, q[1].t},
+                                            BatchVertex{q[2].x, q[2].y, q[2].s, q[2].t},
+                                            BatchVertex{q[3].x, q[3].y, q[3].s, q[3].t}});
+  });
 }
 
 void printText3D(int32_t font, const TextValue& text, double x, double y, double z, double size) {
