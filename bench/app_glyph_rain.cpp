@@ -1,8 +1,10 @@
 // The demo's own loop on the real runtime (window, sprite strip, present
-// frame) with the frame limit lifted: frames and glyphs drawn per second,
-// at the start and with 10,000 glyphs accumulated.
+// frame): frames and glyphs drawn per second with the frame limit lifted, at
+// the start and with 10,000 glyphs accumulated, and the processor time a
+// frame takes at the demo's 60 frames per second.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <vxl/core.h>
 #include <vxl/files.h>
@@ -26,7 +28,6 @@ bool startDemoRuntime() {
     setCurrentDirectory(VXL_DEMO_FOLDER);
     GlyphRain setUp;
     startGlyphRain(setUp);
-    runtime.renderer->frameInterval = 0;  // no frame limit
     return true;
   }();
   return started;
@@ -44,11 +45,19 @@ void accumulateGlyphs(GlyphRain& rain, int count) {
   }
 }
 
-void BM_GlyphRainLoop(benchmark::State& state, int accumulated) {
+double processCpuMilliseconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// `frameRate` 0 lifts the frame limit; otherwise the demo's own pacing.
+void BM_GlyphRainLoop(benchmark::State& state, int accumulated, int frameRate) {
   if (!startDemoRuntime()) {
     state.SkipWithError("the runtime could not start (no display?)");
     return;
   }
+  runtime.renderer->frameInterval = frameRate > 0 ? 1000.0 / frameRate : 0;
   GlyphRain rain;
   screenSize(rain.viewWidth, rain.viewHeight);
   accumulateGlyphs(rain, accumulated);
@@ -60,10 +69,12 @@ void BM_GlyphRainLoop(benchmark::State& state, int accumulated) {
     ++drawn;
     draw(x, y, frame);
   };
+  const double cpuStart = processCpuMilliseconds();
   for (auto _ : state) {
     rain.runFrame(commands);
     presentFrame();
   }
+  state.counters["cpu_ms_per_frame"] = (processCpuMilliseconds() - cpuStart) / static_cast<double>(state.iterations());
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                   benchmark::Counter::kIsRate);
   state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(drawn),
@@ -71,8 +82,14 @@ void BM_GlyphRainLoop(benchmark::State& state, int accumulated) {
   state.counters["glyphs_at_end"] = dimensionSize(rain.glyphs, 0);
 }
 
-BENCHMARK_CAPTURE(BM_GlyphRainLoop, start, 0)->Iterations(600)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GlyphRainLoop, after_10000_glyphs, 10000)
+BENCHMARK_CAPTURE(BM_GlyphRainLoop, start, 0, 0)->Iterations(600)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GlyphRainLoop, after_10000_glyphs, 10000, 0)
+    ->Iterations(300)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+// The demo as it runs, at 60 frames per second: the processor time a frame
+// takes shows what is left to spare.
+BENCHMARK_CAPTURE(BM_GlyphRainLoop, after_10000_glyphs_at_60_fps, 10000, 60)
     ->Iterations(300)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,9 +1,13 @@
 // Frame pacing on the real clock: the time from one swap-and-wait to the
 // next in a loop that draws nothing, at 60 frames per second and at the
-// 2 ms floor of a frame rate of 0. Run it under an X display.
+// 2 ms floor of a frame rate of 0, and the processor time an empty frame
+// costs the whole process (waiting included). Run it under an X display.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -23,6 +27,8 @@ void pacing(benchmark::State& state) {
   }
   renderer.swapAndWait(nullptr);
   std::vector<double> intervals;
+  timespec cpuStart;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
   double last = vxl::now();
   for (auto _ : state) {
     renderer.swapAndWait(nullptr);
@@ -30,6 +36,9 @@ void pacing(benchmark::State& state) {
     intervals.push_back(t - last);
     last = t;
   }
+  timespec cpuEnd;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+  const double cpuMs = (cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 + (cpuEnd.tv_nsec - cpuStart.tv_nsec) * 1e-6;
   double sum = 0, squares = 0, worst = 0;
   for (double i : intervals) sum += i, worst = std::max(worst, i);
   const double mean = sum / intervals.size();
@@ -37,6 +46,11 @@ void pacing(benchmark::State& state) {
   state.counters["mean_ms"] = mean;
   state.counters["stddev_ms"] = std::sqrt(squares / intervals.size());
   state.counters["max_ms"] = worst;
+  std::vector<double> deviations;
+  for (double i : intervals) deviations.push_back(std::fabs(i - renderer.frameInterval));
+  std::sort(deviations.begin(), deviations.end());
+  state.counters["p99_dev_ms"] = deviations[deviations.size() * 99 / 100];
+  state.counters["cpu_ms_per_frame"] = cpuMs / intervals.size();
 }
 
 BENCHMARK(pacing)->Arg(60)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,18 +7,15 @@ double frameIntervalFor(int frameRate) { return frameRate > 0 ? 1000.0 / frameRa
 double waitForFrameSlot(double& nextFrameTime, double frameInterval, const PacingServices& services) {
   const double start = services.now();
   double t;
-  do {
+  for (;;) {
     services.pumpMessages();
     t = services.now();
-    if (nextFrameTime > t + 5) {
-      int remaining = static_cast<int>(nextFrameTime - t);
-      if (remaining > 7) {
-        // Sleep is coarse: wake 5 ms early and pump until the slot arrives.
-        services.sleep(remaining - 5);
-        t += remaining - 5;
-      }
-    }
-  } while (nextFrameTime >= t);
+    if (nextFrameTime < t) break;
+    // Sleeping through the last moments would wake too late; spinning
+    // through the whole wait would burn a core.
+    const double remaining = nextFrameTime - t;
+    if (remaining > spinMilliseconds) services.sleep(remaining - spinMilliseconds);
+  }
 
   nextFrameTime += frameInterval;
   if (frameInterval > 0) {

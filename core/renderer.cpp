@@ -13,7 +13,10 @@
 #include "core/frame_pacing.h"
 #include "core/gl_extensions.h"
 #include "core/message_pump.h"
+#include "gfx2d/gl_state_cache.h"
+#include "gfx2d/quad_batch.h"
 #include "platform/clock.h"
+#include "platform/memory.h"
 #include "platform/message_box.h"
 #include "platform/video.h"
 
@@ -59,6 +62,9 @@ bool OpenGLDodureda::createPlainWindow(int32_t width, int32_t height) {
 
 bool OpenGLDodureda::openWindow(int32_t width, int32_t height, int32_t depth, int32_t frameRate,
                                 int32_t samples) {
+  // Whatever was batched or cached belongs to a context about to change.
+  forgetDrawingState();
+  platform::keepFreedMemoryForReuse();
   frameInterval = frameIntervalFor(frameRate);
   if (!platform::initialiseVideo()) return false;
   multisampleSamples = samples;
@@ -124,6 +130,7 @@ void OpenGLDodureda::adoptMultisampleFormat() {
   window = candidate;
   context = newContext;
   platform::makeCurrent(window, context);
+  forgetDrawingState();
 }
 
 void OpenGLDodureda::checkSoftwareRenderer() {
@@ -185,6 +192,9 @@ void OpenGLDodureda::hideWindow() {
 }
 
 void OpenGLDodureda::resetProjection(int32_t x, int32_t y, int32_t width, int32_t height) {
+  // What is batched was meant for the old matrices; the state below is set
+  // behind the cache.
+  syncGlState();
   if (width <= 0 || height <= 0) {
     width = screenWidth;
     height = screenHeight;
@@ -223,6 +233,7 @@ void OpenGLDodureda::resetProjection(int32_t x, int32_t y, int32_t width, int32_
 
   smoothing = true;
   sprites.bindSlotTextures(-1, -1, false, nullptr);
+  pixelProjection = true;
 }
 
 void OpenGLDodureda::resize(int32_t width, int32_t height) {
@@ -231,15 +242,27 @@ void OpenGLDodureda::resize(int32_t width, int32_t height) {
   resetProjection(0, 0, 0, 0);
 }
 
-// Nothing is batched or cached yet: the 2D commands set their GL state on
-// every call.
-void OpenGLDodureda::syncGlState() {}
+void OpenGLDodureda::syncGlState() {
+  pixelProjection = false;
+  if (contextAlive) {
+    syncDrawingState();
+  } else {
+    forgetDrawingState();
+  }
+}
+
+void OpenGLDodureda::forgetDrawingState() {
+  pixelProjection = false;
+  quadBatch.discard();
+  glState.forget();
+}
 
 double OpenGLDodureda::swapAndWait(void (*hook)()) {
+  if (contextAlive) quadBatch.flush();  // everything batched belongs to this frame
   leaveSurface(*this);
   platform::swapBuffers(window);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  PacingServices services{now, platform::sleepMilliseconds, [this, hook] { pumpMessages(this, hook); }};
+  PacingServices services{now, platform::sleepPrecisely, [this, hook] { pumpMessages(this, hook); }};
   return waitForFrameSlot(nextFrameTime, frameInterval, services);
 }
 
@@ -256,6 +279,7 @@ void OpenGLDodureda::releaseWindow() {
 }
 
 OpenGLDodureda::~OpenGLDodureda() {
+  syncGlState();
   leaveSurface(*this);
   releaseSurfaces(*this);
   clearImageStore();
@@ -264,6 +288,7 @@ OpenGLDodureda::~OpenGLDodureda() {
   platform::deleteContext(context);
   context = nullptr;
   contextAlive = false;
+  forgetDrawingState();
 }
 
 }  // namespace vxl

@@ -39,7 +39,9 @@ class OpenGLDodureda {
   // Draws whatever 2D drawing is still batched and forgets the GL state the
   // 2D commands cache. Call before reading pixels, before changing GL state
   // outside the 2D commands (3D engine, shaders, surfaces, a user program's
-  // own GL calls) and before presenting.
+  // own GL calls) and before presenting. Each 2D command afterwards sets
+  // again what it needs; GL state changed behind a 2D command that followed
+  // the call needs another call first.
   void syncGlState();
 
   // Clears every sprite slot and background tile set, deleting their textures
@@ -63,11 +65,15 @@ class OpenGLDodureda {
   double nextFrameTime = 0;
   double frameInterval = 0;
   void* context = nullptr;  // platform GL context; kept across window changes
+  // The matrices are the 2D projection of resetProjection, one unit a pixel:
+  // set there, cleared by syncGlState (whoever calls it may change them).
+  bool pixelProjection = false;
   SpriteStore sprites{&contextAlive};  // sprite slots, masks, tile sets, colour keys
   SurfaceTable surfaces;               // offscreen surfaces and the current target
 
  private:
   bool createPlainWindow(int32_t width, int32_t height);
+  void forgetDrawingState();  // drops the batch undrawn: the context is gone or new
   void adoptMultisampleFormat();
   void checkSoftwareRenderer();
   void releaseWindow();

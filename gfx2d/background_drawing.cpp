@@ -14,6 +14,8 @@
 #include "core/renderer.h"
 #include "files/pack_resolver.h"
 #include "gfx2d/drawing_state.h"
+#include "gfx2d/gl_state_cache.h"
+#include "gfx2d/quad_batch.h"
 
 namespace vxl {
 
@@ -30,13 +32,10 @@ void drawTileSet(int32_t n) {
   if (renderer == nullptr || n < 0 || n >= tileSetCount) return;
   const TileSet& set = renderer->sprites.tileSet(n);
   if (set.columns == 0) return;
-  glDisable(GL_ALPHA_TEST);
-  if (glExtensions.glActiveTextureARB != nullptr) {
-    glExtensions.glActiveTextureARB(GL_TEXTURE1_ARB);
-    glDisable(GL_TEXTURE_2D);
-    glExtensions.glActiveTextureARB(GL_TEXTURE0_ARB);
-  }
-  glEnable(GL_TEXTURE_2D);
+  glState.setCapability(GlStateCache::alphaTest, false);
+  if (glExtensions.glActiveTextureARB != nullptr) glState.enableTexturing(1, false);
+  glState.enableTexturing(0, true);
+  glState.selectUnit(0);
   float x = 0;
   for (int32_t c = 0; c < set.columns && c < tilesPerSide; ++c) {
     float y = 0;
@@ -44,28 +43,20 @@ void drawTileSet(int32_t n) {
     for (int32_t r = 0; r < set.rows && r < tilesPerSide; ++r) {
       const int i = c * tilesPerSide + r;
       if (set.tileTexture[i] == 0) continue;
-      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(set.tileTexture[i]));
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glState.bindTexture(0, static_cast<GLuint>(set.tileTexture[i]));
+      glState.textureFilter(0, GL_NEAREST);
       const float usedWidth = static_cast<float>(set.tileUsedWidth[i]);
       const float usedHeight = static_cast<float>(set.tileUsedHeight[i]);
       const float s = usedWidth / set.tileTextureWidth[i], t = usedHeight / set.tileTextureHeight[i];
-      glBegin(GL_TRIANGLE_FAN);
-      glTexCoord2f(0, 0);
-      glVertex2f(x, y + usedHeight);
-      glTexCoord2f(s, 0);
-      glVertex2f(x + usedWidth, y + usedHeight);
-      glTexCoord2f(s, t);
-      glVertex2f(x + usedWidth, y);
-      glTexCoord2f(0, t);
-      glVertex2f(x, y);
-      glEnd();
+      quadBatch.add(QuadBatch::Shape::fans, {BatchVertex{x, y + usedHeight, 0, 0},
+                                             BatchVertex{x + usedWidth, y + usedHeight, s, 0},
+                                             BatchVertex{x + usedWidth, y, s, t}, BatchVertex{x, y, 0, t}});
       y += static_cast<float>(set.tileTextureHeight[i]);
       columnWidth = set.tileTextureWidth[i];
     }
     x += static_cast<float>(columnWidth);
   }
-  glEnable(GL_ALPHA_TEST);
+  glState.setCapability(GlStateCache::alphaTest, true);
   renderer->sprites.bindSlotTextures(-1, -1, false, nullptr);
 }
 
@@ -86,6 +77,7 @@ void fadeToBackground(const TextValue& file) {
   sprites.grabScreenTiles(fadeOldScreen, renderer->screenWidth, renderer->screenHeight);
   sprites.loadTileSet(fadeNewPicture, name.c_str());
   sprites.clearTileSet(0);
+  quadBatch.flush();
   glClear(GL_COLOR_BUFFER_BIT);
 
   // Both layers are added: the old screen fades out as the new one fades in.

@@ -1,22 +1,23 @@
 // Binding slot textures for drawing. With multitexturing, unit 0 carries slot
 // B when one is given (else A) and unit 1 carries A while both are given; a
-// negative slot A switches texturing off.
+// negative slot A switches texturing off. Settings already in
+// place are skipped by the state cache.
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include "core/gl_extensions.h"
+#include "gfx2d/gl_state_cache.h"
 #include "gfx2d/sprite_store.h"
 
 namespace vxl {
 
 namespace {
 
-void bindTexture(uint32_t name) {
-  glBindTexture(GL_TEXTURE_2D, name);
-  glEnable(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+void bindTexture(int unit, uint32_t name) {
+  glState.bindTexture(unit, name);
+  glState.enableTexturing(unit, true);
+  glState.textureWrap(unit, GL_REPEAT);
 }
 
 }  // namespace
@@ -29,23 +30,22 @@ void SpriteStore::bindSlotTextures(int32_t a, int32_t b, bool useMipmap, const u
     return useMipmap ? slots_[k].mipmapTexture : slots_[k].texture;
   };
   if (glExtensions.glActiveTextureARB != nullptr) {
-    glExtensions.glActiveTextureARB(GL_TEXTURE1_ARB);
     if (b < 0 || a < 0) {
-      glDisable(GL_TEXTURE_2D);
+      glState.enableTexturing(1, false);
     } else {
-      bindTexture(nameOf(a));
+      bindTexture(1, nameOf(a));
     }
-    glExtensions.glActiveTextureARB(GL_TEXTURE0_ARB);
     if (a < 0) {
-      glDisable(GL_TEXTURE_2D);
+      glState.enableTexturing(0, false);
     } else {
-      bindTexture(nameOf(b >= 0 ? b : a));
+      bindTexture(0, nameOf(b >= 0 ? b : a));
     }
+    glState.selectUnit(0);  // drawing goes on with unit 0 active
   } else if (a < 0) {
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_COLOR_MATERIAL);
+    glState.enableTexturing(0, false);
+    glState.setCapability(GlStateCache::colourMaterial, true);
   } else {
-    bindTexture(nameOf(a));
+    bindTexture(0, nameOf(a));
   }
   boundA_ = a;
   boundB_ = b;

@@ -6,6 +6,7 @@
 
 #include "core/renderer.h"
 #include "gfx2d/drawing_state.h"
+#include "gfx2d/gl_state_cache.h"
 #include "gfx2d/vertex_list.h"
 
 namespace vxl {
@@ -39,8 +40,7 @@ void drawSpriteFacingCamera(int32_t slotNumber, float x, float y, float z, float
   corner(-halfWidth, height, 0, t);
 
   renderer->sprites.bindSlotTextures(slotNumber, -1, false, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glState.textureWrap(0, GL_CLAMP_TO_EDGE);
   drawTexturedVertices(buffer, GL_TRIANGLE_FAN);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "gfx2d/gl_state_cache.h"
 #include "gfx2d/sprite_store.h"
 
 namespace vxl {
@@ -49,6 +50,7 @@ const uint8_t* SpriteStore::collisionMask(int32_t n) {
   if (slot.texture == 0 || slot.textureWidth <= 0 || slot.textureHeight <= 0) return nullptr;
   if (contextAlive_ == nullptr || !*contextAlive_) return nullptr;
   masks_[n].reset(new uint8_t[static_cast<size_t>(slot.textureWidth) * slot.textureHeight]);
+  syncDrawingState();  // the binding changes behind the drawing state
   glBindTexture(GL_TEXTURE_2D, slot.texture);
   GLint alignment = 4;
   glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);

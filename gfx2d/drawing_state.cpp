@@ -6,6 +6,7 @@
 
 #include "core/renderer.h"
 #include "core/runtime_state.h"
+#include "gfx2d/gl_state_cache.h"
 #include "gfx2d/vertex_list.h"
 
 namespace vxl {
@@ -20,6 +21,7 @@ const SpriteSlot* slotForDrawing(OpenGLDodureda& renderer, int32_t slot) {
 }
 
 void drawTexturedVertices(const TextVertexBuffer& buffer, unsigned mode) {
+  quadBatch.flush();
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glVertexPointer(3, GL_FLOAT, TextVertexBuffer::stride, buffer.storage.get());
@@ -29,26 +31,34 @@ void drawTexturedVertices(const TextVertexBuffer& buffer, unsigned mode) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
+namespace {
+bool shortcuts = true;
+}  // namespace
+
+void setDrawingShortcuts(bool on) {
+  shortcuts = on;
+  quadBatch.setBatching(on);
+  glState.setCaching(on);
+}
+
+bool drawingShortcuts() { return shortcuts; }
+
 void applySmoothing(const OpenGLDodureda& renderer) {
-  const GLint filter = renderer.smoothing ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glState.textureFilter(0, renderer.smoothing ? GL_LINEAR : GL_NEAREST);
 }
 
 void applyAlphaMode(OpenGLDodureda& renderer, float mode) {
-  glEnable(GL_BLEND);
+  glState.setCapability(GlStateCache::blend, mode > 0 || mode < 0);  // NaN: off
   if (mode > 0) {
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glState.blendFunction(GL_SRC_ALPHA, GL_ONE);
   } else if (mode < 0) {
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  } else {
-    glDisable(GL_BLEND);
+    glState.blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
   float alpha = std::fabs(mode);
   if (alpha == 0 || std::isnan(alpha)) alpha = 1;
   if (alpha > 1) alpha = 1;
   renderer.alpha = alpha;
-  glColor4f(1, 1, 1, alpha);
+  glState.colour(1, 1, 1, alpha);
 }
 
 PolygonBuffer& polygonBuffer() {

@@ -21,6 +21,13 @@ const SpriteSlot* slotForDrawing(OpenGLDodureda& renderer, int32_t slot);
 // Linear or nearest filtering, as `smoothing` says, on the bound texture.
 void applySmoothing(const OpenGLDodureda& renderer);
 
+// The shortcuts that draw the same pixels faster: the GL state cache, quad
+// batching, nearest sampling of quads placed texel per pixel. On by default;
+// off, the commands issue every GL call as they would without them (the
+// reference the shortcuts are tested against).
+void setDrawingShortcuts(bool on);
+bool drawingShortcuts();
+
 // The commands' alpha mode, shared with the fade and present-frame.
 void applyAlphaMode(OpenGLDodureda& renderer, float mode);
 

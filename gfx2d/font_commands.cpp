@@ -7,6 +7,7 @@
 #include "core/runtime_state.h"
 #include "files/pack_resolver.h"
 #include "gfx2d/font.h"
+#include "gfx2d/quad_batch.h"
 #include "values/number_conversion.h"
 
 namespace vxl {
@@ -77,7 +78,10 @@ void drawLoadingText() {
   const int32_t x = (renderer->screenWidth - static_cast<int32_t>(loading.length) * glyphWidth) / 2;
   const int32_t y = (renderer->screenHeight - glyphHeight) / 2;
   printText(runtime.currentFont, loading, x, y, 0);
-  if (textFrameDrawnHook != nullptr) textFrameDrawnHook();
+  if (textFrameDrawnHook != nullptr) {
+    quadBatch.flush();  // the hook reads the frame back
+    textFrameDrawnHook();
+  }
 }
 
 void loadStartupFont() {

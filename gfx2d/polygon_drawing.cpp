@@ -7,6 +7,8 @@
 
 #include "core/renderer.h"
 #include "gfx2d/drawing_state.h"
+#include "gfx2d/gl_state_cache.h"
+#include "gfx2d/quad_batch.h"
 #include "gfx2d/vertex_list.h"
 #include "values/number_conversion.h"
 
@@ -55,7 +57,8 @@ void endPolygon() {
   PolygonBuffer& buffer = polygonBuffer();
   if (buffer.data() == nullptr) return;
   const bool textured = renderer->sprites.boundSlot() >= 0;
-  glEnable(GL_COLOR_MATERIAL);
+  quadBatch.flush();  // drawn before the state below changes
+  glState.setCapability(GlStateCache::colourMaterial, true);
   glEnable(GL_DITHER);
   glShadeModel(GL_SMOOTH);
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -72,10 +75,11 @@ void endPolygon() {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
   glShadeModel(GL_FLAT);
-  glEnable(GL_TEXTURE_2D);
-  glColor4f(1, 1, 1, renderer->alpha);
+  glState.enableTexturing(0, true);
+  glState.forgetColour();  // the colour array left it undefined
+  glState.colour(1, 1, 1, renderer->alpha);
   glDisable(GL_DITHER);
-  glDisable(GL_COLOR_MATERIAL);
+  glState.setCapability(GlStateCache::colourMaterial, false);
 }
 
 }  // namespace vxl

@@ -11,6 +11,8 @@
 #include "core/renderer.h"
 #include "core/runtime_state.h"
 #include "gfx2d/drawing_state.h"
+#include "gfx2d/gl_state_cache.h"
+#include "gfx2d/quad_batch.h"
 #include "values/number_conversion.h"
 
 namespace vxl {
@@ -22,10 +24,11 @@ OpenGLDodureda* beginPrimitive(double colourArgument) {
   OpenGLDodureda* renderer = drawingRenderer();
   if (renderer == nullptr) return nullptr;
   const int32_t colour = integerArgument(colourArgument);
-  glDisable(GL_ALPHA_TEST);
+  quadBatch.flush();  // drawn under another projection
+  glState.setCapability(GlStateCache::alphaTest, false);
   const GLubyte alpha =
       colour == renderer->sprites.spriteColourKey ? 0 : static_cast<GLubyte>(renderer->alpha * 255);
-  glColor4ub(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, alpha);
+  glState.colourBytes(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, alpha);
   renderer->sprites.bindSlotTextures(-1, -1, false, nullptr);
   // A third of a pixel in: lines and points land on the pixels they name.
   glMatrixMode(GL_PROJECTION);
@@ -39,8 +42,8 @@ void endPrimitive(const OpenGLDodureda& renderer) {
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
-  glColor4f(1, 1, 1, renderer.alpha);
-  glEnable(GL_ALPHA_TEST);
+  glState.colour(1, 1, 1, renderer.alpha);
+  glState.setCapability(GlStateCache::alphaTest, true);
 }
 
 float coordinate(double value) { return static_cast<float>(integerArgument(value)); }

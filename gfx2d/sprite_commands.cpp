@@ -12,6 +12,7 @@
 #include "core/runtime_state.h"
 #include "files/pack_resolver.h"
 #include "gfx2d/drawing_state.h"
+#include "gfx2d/quad_batch.h"
 #include "values/number_conversion.h"
 
 namespace vxl {
@@ -109,6 +110,7 @@ bool loadBackground(const TextValue& file) {
   }
   setErrorCode(noSuchFile);
   renderer->sprites.clearTileSet(0);
+  quadBatch.flush();  // what was drawn before is cleared with the rest
   glClear(GL_COLOR_BUFFER_BIT);
   return false;
 }
@@ -117,7 +119,10 @@ void clearBackground() {
   OpenGLDodureda* renderer = runtime.renderer;
   if (renderer == nullptr) return;
   renderer->sprites.clearTileSet(0);
-  if (renderer->contextAlive) glClear(GL_COLOR_BUFFER_BIT);
+  if (renderer->contextAlive) {
+    quadBatch.flush();
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
 }
 
 void grabScreenAsBackground() {

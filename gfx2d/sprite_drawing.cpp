@@ -1,6 +1,7 @@
 // Sprites and animation frames as textured quads. Texture row 0 is the
 // picture's bottom row, so a picture of height h in a texture of height Q
-// has its top at t = h / Q.
+// has its top at t = h / Q. Quads go into the quad batch; rotated sprites,
+// which turn the model-view matrix, are drawn at once.
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -11,6 +12,8 @@
 
 #include "core/renderer.h"
 #include "gfx2d/drawing_state.h"
+#include "gfx2d/gl_state_cache.h"
+#include "gfx2d/quad_batch.h"
 #include "values/number_conversion.h"
 
 namespace vxl {
@@ -19,15 +22,28 @@ namespace {
 
 constexpr float degreesToRadians = 0.017453292f;
 
+enum class Placement { free, texelPerPixel };
+
 // Binds the slot as every sprite command does; null when nothing is drawn.
-const SpriteSlot* bindForDrawing(OpenGLDodureda*& renderer, double slotNumber) {
+// A quad placed texel per pixel (unscaled at a whole-pixel position, texture
+// edges on texel edges, in the renderer's own pixel projection) samples
+// every pixel at a texel centre, where linear filtering returns the texel
+// itself: nearest filtering draws the same pixels, faster. Multisampled
+// pixels are sampled off their centres, so they keep linear filtering.
+const SpriteSlot* bindForDrawing(OpenGLDodureda*& renderer, double slotNumber,
+                                 Placement placement = Placement::free) {
   renderer = drawingRenderer();
   if (renderer == nullptr) return nullptr;
   const int32_t slot = integerArgument(slotNumber);
   const SpriteSlot* record = slotForDrawing(*renderer, slot);
   if (record == nullptr) return nullptr;
   renderer->sprites.bindSlotTextures(slot, -1, false, nullptr);
-  applySmoothing(*renderer);
+  if (placement == Placement::texelPerPixel && renderer->pixelProjection && renderer->multisampleSamples <= 0 &&
+      drawingShortcuts()) {
+    glState.textureFilter(0, GL_NEAREST);
+  } else {
+    applySmoothing(*renderer);
+  }
   return record;
 }
 
@@ -39,35 +55,43 @@ TextureSpan pictureSpan(const SpriteSlot& slot) {
   return {static_cast<float>(slot.width) / slot.textureWidth, static_cast<float>(slot.height) / slot.textureHeight};
 }
 
-// Integer positions, summed without overflow for any argument.
-void integerVertex(int64_t x, int64_t y) { glVertex2d(static_cast<double>(x), static_cast<double>(y)); }
+// Integer positions, summed without overflow for any argument, become
+// floats by way of doubles as GL makes floats of glVertex2d's arguments.
+float integerPosition(int64_t v) { return static_cast<float>(static_cast<double>(v)); }
+
+BatchVertex corner(float s, float t, float x, float y) { return {x, y, s, t}; }
 
 void texturedVertex(float s, float t, float x, float y) {
   glTexCoord2f(s, t);
   glVertex2f(x, y);
 }
 
+// An axis-aligned quad from (x, y) to (x + w, y + h) in integer positions,
+// corners in the order of the sprite and frame quads.
+void addIntegerQuad(int32_t x, int32_t y, int32_t w, int32_t h, float s0, float s1, float bottom, float top) {
+  const float left = integerPosition(x), right = integerPosition(int64_t{x} + w);
+  const float upper = integerPosition(y), lower = integerPosition(int64_t{y} + h);
+  quadBatch.add(QuadBatch::Shape::quads, {corner(s1, top, right, upper), corner(s0, top, left, upper),
+                                          corner(s0, bottom, left, lower), corner(s1, bottom, right, lower)});
+}
+
 void stretchSlot(const SpriteSlot& slot, int32_t x, int32_t y, int32_t w, int32_t h) {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glState.textureWrap(0, GL_CLAMP_TO_EDGE);
   // One negative size mirrors the picture and reverses the quad's winding.
   const bool mirrored = (w < 0) != (h < 0);
-  if (mirrored) glFrontFace(GL_CW);
+  if (mirrored) glState.frontFace(GL_CW);
   const TextureSpan span = pictureSpan(slot);
   const float left = static_cast<float>(x), top = static_cast<float>(y);
   const float right = static_cast<float>(int64_t{x} + w), bottom = static_cast<float>(int64_t{y} + h);
-  glBegin(GL_TRIANGLE_FAN);
-  texturedVertex(0, 0, left, bottom);
-  texturedVertex(span.right, 0, right, bottom);
-  texturedVertex(span.right, span.top, right, top);
-  texturedVertex(0, span.top, left, top);
-  glEnd();
-  if (mirrored) glFrontFace(GL_CCW);
+  quadBatch.add(QuadBatch::Shape::fans, {corner(0, 0, left, bottom), corner(span.right, 0, right, bottom),
+                                         corner(span.right, span.top, right, top), corner(0, span.top, left, top)});
+  if (mirrored) glState.frontFace(GL_CCW);
 }
 
 void rotateSlot(const SpriteSlot& slot, int32_t x, int32_t y, float angle, float scale) {
   const float p = slot.textureWidth, q = slot.textureHeight;
   const float halfWidth = scale * slot.width / 2, halfHeight = scale * slot.height / 2;
+  quadBatch.flush();  // drawn under another matrix
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glTranslatef(static_cast<float>(int64_t{x} + slot.width / 2), static_cast<float>(int64_t{y} + slot.height / 2), 0);
@@ -110,20 +134,11 @@ bool frameCoordinates(const SpriteSlot& slot, double frameNumber, FrameCoordinat
 
 void drawSprite(double slotNumber, double xArgument, double yArgument) {
   OpenGLDodureda* renderer;
-  const SpriteSlot* slot = bindForDrawing(renderer, slotNumber);
+  const SpriteSlot* slot = bindForDrawing(renderer, slotNumber, Placement::texelPerPixel);
   if (slot == nullptr) return;
   const int32_t x = integerArgument(xArgument), y = integerArgument(yArgument);
   const TextureSpan span = pictureSpan(*slot);
-  glBegin(GL_QUADS);
-  glTexCoord2f(span.right, span.top);
-  integerVertex(int64_t{x} + slot->width, y);
-  glTexCoord2f(0, span.top);
-  integerVertex(x, y);
-  glTexCoord2f(0, 0);
-  integerVertex(x, int64_t{y} + slot->height);
-  glTexCoord2f(span.right, 0);
-  integerVertex(int64_t{x} + slot->width, int64_t{y} + slot->height);
-  glEnd();
+  addIntegerQuad(x, y, slot->width, slot->height, 0, span.right, 0, span.top);
 }
 
 void stretchSprite(double slotNumber, double x, double y, double width, double height) {
@@ -157,20 +172,11 @@ void rotateZoomSprite(double slotNumber, double x, double y, double angle, doubl
 
 void drawAnimationFrame(double slotNumber, double frame, double xArgument, double yArgument) {
   OpenGLDodureda* renderer;
-  const SpriteSlot* slot = bindForDrawing(renderer, slotNumber);
+  const SpriteSlot* slot = bindForDrawing(renderer, slotNumber, Placement::texelPerPixel);
   FrameCoordinates f;
   if (slot == nullptr || !frameCoordinates(*slot, frame, f)) return;
-  const int32_t x = integerArgument(xArgument), y = integerArgument(yArgument);
-  glBegin(GL_QUADS);
-  glTexCoord2f(f.s1, f.top);
-  integerVertex(int64_t{x} + f.width, y);
-  glTexCoord2f(f.s0, f.top);
-  integerVertex(x, y);
-  glTexCoord2f(f.s0, f.bottom);
-  integerVertex(x, int64_t{y} + f.height);
-  glTexCoord2f(f.s1, f.bottom);
-  integerVertex(int64_t{x} + f.width, int64_t{y} + f.height);
-  glEnd();
+  addIntegerQuad(integerArgument(xArgument), integerArgument(yArgument), f.width, f.height, f.s0, f.s1, f.bottom,
+                 f.top);
 }
 
 void stretchAnimationFrame(double slotNumber, double frame, double xArgument, double yArgument, double width,
@@ -183,12 +189,8 @@ void stretchAnimationFrame(double slotNumber, double frame, double xArgument, do
   // A negative size leaves the quad back-facing: nothing is drawn.
   const float right = x + static_cast<float>(integerArgument(width)) + 0.1f;
   const float bottom = y + static_cast<float>(integerArgument(height)) + 0.1f;
-  glBegin(GL_TRIANGLE_FAN);
-  texturedVertex(f.s0, f.top, x, y);
-  texturedVertex(f.s0, f.bottom, x, bottom);
-  texturedVertex(f.s1, f.bottom, right, bottom);
-  texturedVertex(f.s1, f.top, right, y);
-  glEnd();
+  quadBatch.add(QuadBatch::Shape::fans, {corner(f.s0, f.top, x, y), corner(f.s0, f.bottom, x, bottom),
+                                         corner(f.s1, f.bottom, right, bottom), corner(f.s1, f.top, right, y)});
 }
 
 void rotateZoomAnimationFrame(double slotNumber, double frame, double xArgument, double yArgument, double angle,
@@ -205,15 +207,12 @@ void rotateZoomAnimationFrame(double slotNumber, double frame, double xArgument,
   const float halfHeight = f.height * static_cast<float>(scale) / 2;
   const float insetS = 0.5f / slot->textureWidth, insetT = 0.5f / slot->textureHeight;
   const float s0 = f.s0 + insetS, s1 = f.s1 - insetS, tb = f.bottom + insetT, tt = f.top - insetT;
-  auto corner = [&](float dx, float dy, float s, float t) {
-    texturedVertex(s, t, cx + dx * ca + dy * sa, cy - dx * sa + dy * ca);
+  auto turned = [&](float dx, float dy, float s, float t) {
+    return corner(s, t, cx + dx * ca + dy * sa, cy - dx * sa + dy * ca);
   };
-  glBegin(GL_TRIANGLE_FAN);
-  corner(-halfWidth, -halfHeight, s0, tt);
-  corner(-halfWidth, halfHeight, s0, tb);
-  corner(halfWidth, halfHeight, s1, tb);
-  corner(halfWidth, -halfHeight, s1, tt);
-  glEnd();
+  quadBatch.add(QuadBatch::Shape::fans,
+                {turned(-halfWidth, -halfHeight, s0, tt), turned(-halfWidth, halfHeight, s0, tb),
+                 turned(halfWidth, halfHeight, s1, tb), turned(halfWidth, -halfHeight, s1, tt)});
 }
 
 }  // namespace vxl

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "gfx2d/gl_state_cache.h"
 #include "gfx2d/texture_upload.h"
 
 namespace vxl {
@@ -28,7 +29,11 @@ SpriteStore::SpriteStore(const bool* contextAlive)
 SpriteStore::~SpriteStore() = default;
 
 void SpriteStore::deleteTexture(uint32_t& name) {
-  if (name != 0 && contextAlive_ != nullptr && *contextAlive_) glDeleteTextures(1, &name);
+  if (name != 0 && contextAlive_ != nullptr && *contextAlive_) {
+    // Batched quads may still need it, and a bound name reverts to 0.
+    syncDrawingState();
+    glDeleteTextures(1, &name);
+  }
   name = 0;
 }
 

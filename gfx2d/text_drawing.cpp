@@ -1,5 +1,6 @@
-// Text output: each byte a textured quad cut from the font's cell grid,
-// written into the text vertex buffer and drawn with one vertex-array call.
+// Text output: each byte a textured quad cut from the font's cell grid. 2D
+// text goes into the quad batch; text at a depth or in the scene is written
+// into the text vertex buffer and drawn with one vertex-array call.
 
 #include <GL/gl.h>
 
@@ -13,6 +14,7 @@
 #include "core/runtime_state.h"
 #include "gfx2d/drawing_state.h"
 #include "gfx2d/font.h"
+#include "gfx2d/quad_batch.h"
 #include "gfx2d/vertex_list.h"
 
 namespace vxl {
@@ -49,11 +51,12 @@ class GlyphCells {
 // Positions far outside any screen stay finite floats.
 float vertexCoordinate(double value) { return static_cast<float>(std::clamp(value, -1e30, 1e30)); }
 
-void putVertex(TextVertexBuffer& buffer, const double position[3], float s, float t) {
-  float* out = buffer.append();
-  for (int i = 0; i < 3; ++i) out[i] = vertexCoordinate(position[i]);
-  out[3] = s;
-  out[4] = t;
+struct GlyphVertex {
+  float x, y, z, s, t;
+};
+
+GlyphVertex glyphCorner(const double position[3], float s, float t) {
+  return {vertexCoordinate(position[0]), vertexCoordinate(position[1]), vertexCoordinate(position[2]), s, t};
 }
 
 // Four vertices a glyph stay countable in the buffer's 32-bit count; glyphs
@@ -61,26 +64,42 @@ void putVertex(TextVertexBuffer& buffer, const double position[3], float s, floa
 constexpr uint32_t maxGlyphsPerCall = (INT32_MAX - 1024) / 4;
 
 // The glyphs of `text` from corner `base`, each quad spanning `advance`
-// along the line and `rise` upwards; the base moves by `advance`.
+// along the line and `rise` upwards; the base moves by `advance`. Each quad
+// goes to `put` as four corners.
+template <typename PutQuad>
+void writeGlyphs(const GlyphCells& cells, const TextValue& text, double base[3], const double advance[3],
+                 const double rise[3], PutQuad&& put) {
+  const uint32_t glyphs = std::min<uint32_t>(text.length, maxGlyphsPerCall);
+  for (uint32_t i = 0; i < glyphs; ++i) {
+    const GlyphCells::Cell cell = cells(static_cast<unsigned char>(text.buffer[i]));
+    double along[3], up[3], corner[3];
+    for (int k = 0; k < 3; ++k) along[k] = base[k] + advance[k];
+    for (int k = 0; k < 3; ++k) corner[k] = along[k] + rise[k];
+    for (int k = 0; k < 3; ++k) up[k] = base[k] + rise[k];
+    put({glyphCorner(base, cell.s0, cell.tb), glyphCorner(along, cell.s1, cell.tb),
+         glyphCorner(corner, cell.s1, cell.tt), glyphCorner(up, cell.s0, cell.tt)});
+    for (int k = 0; k < 3; ++k) base[k] += advance[k];
+  }
+}
+
+// Into the text vertex buffer, which grows once to hold the whole text:
+// growing vertex by vertex copies it over and over, which makes a long text
+// take seconds.
 void writeGlyphs(TextVertexBuffer& buffer, const GlyphCells& cells, const TextValue& text, double base[3],
                  const double advance[3], const double rise[3]) {
   buffer.count = 0;
-  // The buffer grows once to hold the whole text: growing vertex by vertex
-  // copies it over and over, which makes a long text take seconds.
   const uint32_t glyphs = std::min<uint32_t>(text.length, maxGlyphsPerCall);
   buffer.reserveFor(static_cast<int32_t>(glyphs * 4));
-  for (uint32_t i = 0; i < glyphs; ++i) {
-    const GlyphCells::Cell cell = cells(static_cast<unsigned char>(text.buffer[i]));
-    double corner[3];
-    putVertex(buffer, base, cell.s0, cell.tb);
-    for (int k = 0; k < 3; ++k) corner[k] = base[k] + advance[k];
-    putVertex(buffer, corner, cell.s1, cell.tb);
-    for (int k = 0; k < 3; ++k) corner[k] += rise[k];
-    putVertex(buffer, corner, cell.s1, cell.tt);
-    for (int k = 0; k < 3; ++k) corner[k] = base[k] + rise[k];
-    putVertex(buffer, corner, cell.s0, cell.tt);
-    for (int k = 0; k < 3; ++k) base[k] += advance[k];
-  }
+  writeGlyphs(cells, text, base, advance, rise, [&buffer](const GlyphVertex(&quad)[4]) {
+    for (const GlyphVertex& v : quad) {
+      float* out = buffer.append();
+      out[0] = v.x;
+      out[1] = v.y;
+      out[2] = v.z;
+      out[3] = v.s;
+      out[4] = v.t;
+    }
+  });
 }
 
 const SpriteSlot& bindFont(OpenGLDodureda& renderer, int32_t font) {
@@ -155,6 +174,7 @@ void printProjectedSceneText(OpenGLDodureda& renderer, int32_t font, const TextV
   glPushMatrix();
   glLoadIdentity();
   printText(font, text, windowX - text.length * grid.cellWidth / 2.0 - vx, vy + fromTop - grid.cellHeight, -ndcZ);
+  quadBatch.flush();  // drawn under these matrices
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
@@ -173,15 +193,25 @@ void printText(int32_t font, const TextValue& text, double x, double y, double z
   double pen[3] = {std::ceil(x), std::ceil(y) + grid.cellHeight, z};
   const double advance[3] = {static_cast<double>(grid.cellWidth), 0, 0};
   const double rise[3] = {0, -static_cast<double>(grid.cellHeight), 0};
-  TextVertexBuffer& buffer = textVertexBuffer();
-  writeGlyphs(buffer, cells, text, pen, advance, rise);
-  drawTexturedVertices(buffer, GL_QUADS);
+  if (z != 0) {  // text at a depth (placed in the scene): drawn at once
+    TextVertexBuffer& buffer = textVertexBuffer();
+    writeGlyphs(buffer, cells, text, pen, advance, rise);
+    drawTexturedVertices(buffer, GL_QUADS);
+    return;
+  }
+  writeGlyphs(cells, text, pen, advance, rise, [](const GlyphVertex(&q)[4]) {
+    quadBatch.add(QuadBatch::Shape::quads, {BatchVertex{q[0].x, q[0].y, q[0].s, q[0].t},
+                                            BatchVertex{q[1].x, q[1].y, q[1].s, q[1].t},
+                                            BatchVertex{q[2].x, q[2].y, q[2].s, q[2].t},
+                                            BatchVertex{q[3].x, q[3].y, q[3].s, q[3].t}});
+  });
 }
 
 void printText3D(int32_t font, const TextValue& text, double x, double y, double z, double size) {
   if (text.length == 0) return;
   OpenGLDodureda* renderer = drawingRenderer();
   if (renderer == nullptr) return;
+  quadBatch.flush();  // drawn before culling and the matrices change
   const SceneTextState state;
   if (size != 0) {
     printSizedSceneText(*renderer, font, text, x, y, z, size);

@@ -9,6 +9,7 @@
 #include "core/runtime_state.h"
 #include "gfx2d/drawing_state.h"
 #include "gfx2d/font.h"
+#include "gfx2d/quad_batch.h"
 #include "input/input_devices.h"
 
 namespace vxl {
@@ -27,7 +28,10 @@ void showLine(const TextValue& line, bool cursor, double x, double y) {
   } else {
     printText(runtime.currentFont, line, x, y, 0);
   }
-  if (textFrameDrawnHook != nullptr) textFrameDrawnHook();
+  if (textFrameDrawnHook != nullptr) {
+    quadBatch.flush();  // the hook reads the frame back
+    textFrameDrawnHook();
+  }
   presentFrame();
 }
 

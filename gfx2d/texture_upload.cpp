@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx2d/gl_state_cache.h"
+
 namespace vxl {
 
 int32_t textureSideFor(int32_t side) {
@@ -187,6 +189,7 @@ bool uploadTexture(const DecodedImage& image, int32_t x, int32_t y, int32_t w, i
   if (!buildTextureBuffer(image, x, y, w, h, maxTextureSize(), buffer)) return false;
   if (!nearest) fillTransparentColours(buffer);
 
+  syncDrawingState();  // the binding changes behind the drawing state
   setUnpackState();
   const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
   replaceTexture(textureName, filter, filter);

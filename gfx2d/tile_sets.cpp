@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx2d/gl_state_cache.h"
 #include "gfx2d/sprite_store.h"
 #include "gfx2d/texture_upload.h"
 
@@ -71,6 +72,9 @@ void SpriteStore::grabScreenTiles(int32_t n, int32_t windowWidth, int32_t window
   int32_t side = smallestScreenTile;
   while (side < std::max(windowWidth, windowHeight) && side < limit) side *= 2;
 
+  // The copy reads what has been drawn; the bindings change behind the
+  // drawing state.
+  syncDrawingState();
   TileSet& set = tileSets_[n];
   int32_t columns = 0, rows = 0;
   for (int32_t y = 0, r = 0; y < windowHeight && r < tilesPerSide; y += side, ++r) {

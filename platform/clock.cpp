@@ -1,6 +1,10 @@
 #include "platform/clock.h"
 
+#include <sys/prctl.h>
 #include <time.h>
+
+#include <cerrno>
+#include <cmath>
 
 namespace vxl::platform {
 
@@ -35,6 +39,30 @@ void sleepMilliseconds(int milliseconds) {
   if (milliseconds <= 0) return;
   timespec ts{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
+void sleepPrecisely(double milliseconds) {
+  if (!(milliseconds > 0)) return;
+  thread_local bool slackCut = false;
+  if (!slackCut) {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    slackCut = true;
+  }
+  timespec deadline;
+  if (!readMonotonic(deadline)) return;
+  // Beyond a day the wait is cut; the frame loop never asks for that much.
+  const double nanoseconds = std::fmin(milliseconds, 86400e3) * 1e6;
+  const long long whole = static_cast<long long>(nanoseconds);
+  deadline.tv_sec += static_cast<time_t>(whole / 1000000000);
+  deadline.tv_nsec += static_cast<long>(whole % 1000000000);
+  if (deadline.tv_nsec >= 1000000000) {
+    deadline.tv_nsec -= 1000000000;
+    ++deadline.tv_sec;
+  }
+  // An absolute deadline: a signal that interrupts the sleep does not
+  // lengthen it.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
 }
 

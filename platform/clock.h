@@ -19,4 +19,9 @@ uint32_t tickCount();
 
 void sleepMilliseconds(int milliseconds);
 
+// Sleeps for a fraction of a millisecond or more, waking as close after the
+// time as the system allows (the calling thread's timer slack is cut to
+// 1 ns on first use; the default 50 us slack would be added to every wake).
+void sleepPrecisely(double milliseconds);
+
 }  // namespace vxl::platform

@@ -1,5 +1,3 @@
-#include <GL/gl.h>
-
 #include <vxl/core.h>
 
 #include "core/errors.h"
@@ -48,12 +46,11 @@ void presentFrame() {
   movieTick();
   void (*hook)() = resolveMessageHook();
   pumpMessages(renderer, hook);
+  renderer->syncGlState();  // the frame's batched drawing, before the swap
   renderer->swapAndWait(hook);
 
-  glEnable(GL_BLEND);
-  glDisable(GL_BLEND);
-  renderer->alpha = 1.0f;
-  glColor4f(1, 1, 1, 1);
+  // Blending off at full alpha, as the alpha mode 0 sets it.
+  applyAlphaMode(*renderer, 0);
   drawTileSet(0);  // the background image, when there is one
   renderer->resetProjection(0, 0, 0, 0);
   resetMeshMipmapFlag();

@@ -126,6 +126,12 @@ void grabSprite(double slot, double x, double y, double width, double height);
 // written; an existing file of that name is then left as it was.
 bool saveScreen(const TextValue& file);
 bool saveSprite(const TextValue& file, double slot);
+// Call before calling OpenGL directly between commands (or reading pixels
+// with it): draws the quads the 2D commands have gathered so far and makes
+// them set their GL state afresh next time, so that neither side finds the
+// other's state. Texture parameters, bindings, blending, the colour and so
+// on may then be changed freely until the next drawing command.
+void syncGlState();
 
 }  // namespace vxl
 

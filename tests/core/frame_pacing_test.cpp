@@ -15,65 +15,78 @@ namespace {
 
 using vxl::PacingServices;
 
-// Every clock read costs `readCost` ms; a sleep lasts exactly what was asked
-// plus `oversleep`.
+// Every clock read costs `readCost` ms; a sleep lasts `sleepShare` of what
+// was asked plus `oversleep`.
 struct SimulatedClock {
   double time = 0;
   double readCost = 0.25;
   double oversleep = 0;
-  std::vector<int> sleeps;
+  double sleepShare = 1;
+  std::vector<double> sleeps;
   int pumps = 0;
 
   PacingServices services() {
     return PacingServices{[this] { return time += readCost; },
-                          [this](int ms) {
+                          [this](double ms) {
                             sleeps.push_back(ms);
-                            time += ms + oversleep;
+                            time += ms * sleepShare + oversleep;
                           },
                           [this] { ++pumps; }};
   }
 };
 
 struct SleepCase {
-  double remaining;         // from the wait's first clock reading to the slot
-  std::vector<int> sleeps;  // the sleeps asked for
+  double remaining;            // from the wait's first clock reading to the slot
+  std::vector<double> sleeps;  // the sleeps asked for
 };
 
 class FirstSleepTest : public ::testing::TestWithParam<SleepCase> {};
 
-TEST_P(FirstSleepTest, SleepsInOnePieceOnlyWhileEightMillisecondsRemain) {
+TEST_P(FirstSleepTest, SleepsInOnePieceUntilShortlyBeforeTheSlot) {
   SimulatedClock clock;  // readings at 0.25 (start), 0.5 (first in the loop), ...
   double next = 0.5 + GetParam().remaining;
   const double spent = vxl::waitForFrameSlot(next, 10, clock.services());
-  EXPECT_EQ(clock.sleeps, GetParam().sleeps);
+  ASSERT_EQ(clock.sleeps.size(), GetParam().sleeps.size());
+  for (size_t i = 0; i < clock.sleeps.size(); ++i) EXPECT_DOUBLE_EQ(clock.sleeps[i], GetParam().sleeps[i]);
   EXPECT_GT(clock.pumps, 0);
   EXPECT_GT(clock.time, next - 10);  // not before the slot
   EXPECT_DOUBLE_EQ(spent, clock.time - 0.25 + 1);
 }
 
+constexpr double spin = vxl::spinMilliseconds;
 INSTANTIATE_TEST_SUITE_P(Remaining, FirstSleepTest,
-                         ::testing::Values(SleepCase{-3, {}}, SleepCase{5.5, {}}, SleepCase{7.9, {}},
-                                           SleepCase{8, {3}}, SleepCase{16.7, {11}}, SleepCase{20, {15}}));
+                         ::testing::Values(SleepCase{-3, {}}, SleepCase{spin - 0.01, {}}, SleepCase{spin + 0.5, {0.5}},
+                                           SleepCase{8, {8 - spin}}, SleepCase{16.7, {16.7 - spin}}));
 
-TEST(FramePacing, BusyWaitsThroughTheLastMilliseconds) {
-  SimulatedClock clock;  // 0.25 ms per reading
-  double next = 7.9;     // 7 whole milliseconds: too few to sleep
+TEST(FramePacing, SpinsThroughTheLastFractionOfAMillisecond) {
+  SimulatedClock clock;
+  clock.readCost = 0.01;
+  double next = 0.02 + spin - 0.01;  // too little left to sleep
   vxl::waitForFrameSlot(next, 16, clock.services());
   EXPECT_TRUE(clock.sleeps.empty());
-  EXPECT_GT(clock.time, 7.9);
-  EXPECT_LT(clock.time, 8.5);
-  EXPECT_DOUBLE_EQ(next, 23.9);
+  EXPECT_GT(clock.pumps, 10);  // messages are pumped all the while
+  EXPECT_GT(clock.time, 0.01 + spin);
+  EXPECT_LT(clock.time, 0.04 + spin);
 }
 
-TEST(FramePacing, WakesFiveMillisecondsEarlyAndFinishesAfterTheSlot) {
+TEST(FramePacing, WakesEarlyAndFinishesAfterTheSlotDespiteOversleeping) {
   SimulatedClock clock;
-  clock.oversleep = 1.5;  // the system sleeps longer than asked
+  clock.oversleep = 0.3;  // the system sleeps longer than asked
   double next = 30;
   vxl::waitForFrameSlot(next, 16, clock.services());
   ASSERT_FALSE(clock.sleeps.empty());
-  EXPECT_EQ(clock.sleeps.front(), 24);  // 29 whole ms left at 0.5, less 5
+  EXPECT_DOUBLE_EQ(clock.sleeps.front(), 29.5 - spin);
   EXPECT_GT(clock.time, 30);
-  EXPECT_LT(clock.time, 31);
+  EXPECT_LT(clock.time, 30.6);
+}
+
+TEST(FramePacing, AWakeFarTooEarlySleepsAgain) {
+  SimulatedClock clock;
+  clock.sleepShare = 0.5;  // woken long before the time
+  double next = 20;
+  vxl::waitForFrameSlot(next, 16, clock.services());
+  EXPECT_GE(clock.sleeps.size(), 2u);
+  EXPECT_GT(clock.time, 20);
 }
 
 TEST(FramePacing, MissedSlotsAreSkippedNotMadeUp) {

@@ -19,6 +19,7 @@ constexpr int width = 320, height = 200;
 
 std::vector<uint8_t> readBuffer(GLenum buffer) {
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+  runtime.renderer->syncGlState();
   glReadBuffer(buffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

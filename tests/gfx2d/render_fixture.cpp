@@ -41,6 +41,7 @@ void RenderTest::TearDown() {
 }
 
 std::vector<uint8_t> RenderTest::readScreen() {
+  renderer.syncGlState();
   std::vector<uint8_t> bottomUp(screenWidth * screenHeight * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, screenWidth, screenHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
@@ -52,6 +53,7 @@ std::vector<uint8_t> RenderTest::readScreen() {
 }
 
 Rgba RenderTest::pixel(int x, int y) {
+  renderer.syncGlState();
   Rgba out{};
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, screenHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
@@ -60,6 +62,7 @@ Rgba RenderTest::pixel(int x, int y) {
 }
 
 int RenderTest::alphaAt(int x, int y) {
+  renderer.syncGlState();
   Rgba out{};
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, screenHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
