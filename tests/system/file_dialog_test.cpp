@@ -145,6 +145,10 @@ TEST_F(FileDialogTest, RealDialogOpenedAndCancelled) {
   });
   EXPECT_EQ(dialog(1, "Text|*.txt|"), "NO_FILE");
   EXPECT_EQ(canceller.get(), 0);
+  // The dialog closes on the press, and xdotool's release can then go astray
+  // and leave Escape held in the display's test keyboard, ending every
+  // program that starts on this display afterwards.
+  EXPECT_EQ(std::system("xdotool keyup Escape >/dev/null 2>&1"), 0);
 }
 
 }  // namespace
