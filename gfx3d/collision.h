@@ -67,9 +67,10 @@ constexpr int32_t leavesPerGroup = 16;
 // simply looped over.
 const CollisionBounds* collisionBoundsOf(const MeshFrame& frame);
 
-// Queries on one frame, in its object space, as the spec of each query
-// describes; `face` receives 3 x the triangle number on a hit, and stays
-// -1 when a sphere holds the frame's first vertex.
+// Queries on one frame, in its object space: the sphere and the box stop at
+// the first triangle they touch, in list order; `face` receives 3 x the
+// triangle number on a hit, and stays -1 when a sphere holds the frame's
+// first vertex.
 bool sphereAgainstFrame(const MeshFrame& frame, Vector3 centre, float radius, int32_t& face);
 bool boxAgainstFrame(const MeshFrame& frame, Vector3 centre, const Vector3 halfAxes[3], int32_t& face);
 

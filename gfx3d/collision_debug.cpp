@@ -2,11 +2,13 @@
 // coordinates over the camera's view.
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <array>
 #include <cmath>
 #include <vector>
 
+#include "core/gl_extensions.h"
 #include "gfx3d/collision.h"
 
 namespace vxl {
@@ -19,6 +21,12 @@ class DebugLines {
   DebugLines(int32_t colour, float width) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glDisable(GL_LIGHTING);
+    // Mesh textures may be bound on both units.
+    if (glExtensions.glActiveTextureARB) {
+      glExtensions.glActiveTextureARB(GL_TEXTURE1_ARB);
+      glDisable(GL_TEXTURE_2D);
+      glExtensions.glActiveTextureARB(GL_TEXTURE0_ARB);
+    }
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glEnable(GL_COLOR_MATERIAL);
