@@ -565,3 +565,34 @@ TEST_F(Collision, SeveralMeshes) {
 
 }  // namespace
 }  // namespace vxl::test
+
+namespace vxl::test {
+namespace {
+
+// The run bounds belong to the triangle list they were built for: a mesh
+// whose triangles are rebuilt from moved vertices is hit where it now is.
+TEST_F(Collision, RebuiltTrianglesAreHitWhereTheyNowAre) {
+  ObjectSlot& slot = *engine.slot(11);
+  slot.inUse = 1;
+  auto mesh = std::make_unique<MeshObjectX>();
+  MeshFrame& frame = mesh->frames.append(MeshFrame());
+  frame.source.append(vertexAt(0, 0, 0)).setColour(independentTrianglesMarker);
+  for (int i = 0; i < 200; ++i)  // a row of small triangles along x
+    for (D3 p : {D3{i * 0.1, 0, 0}, D3{i * 0.1 + 0.1, 0, 0}, D3{i * 0.1, 0.1, 0}})
+      frame.source.append(vertexAt(p[0], p[1], p[2]));
+  mesh->buildTriangles();
+  computeBounds(*mesh);
+  slot.meshes.append(std::move(mesh));
+  EXPECT_NEAR(rayCollision3D(11, 0, 5.02, 0.02, 1, 0, 0, -1), 1, 1e-6);
+  EXPECT_EQ(lastHitFace(), 3 * 50);
+  for (MeshVertex& v : slot.meshes[0]->frames[0].source) v.position[1] += 3;
+  slot.meshes[0]->buildTriangles();
+  computeBounds(*slot.meshes[0]);
+  EXPECT_EQ(rayCollision3D(11, 0, 5.02, 0.02, 1, 0, 0, -1), 0);
+  EXPECT_NEAR(rayCollision3D(11, 0, 5.02, 3.02, 1, 0, 0, -1), 1, 1e-6);
+  EXPECT_TRUE(sphereCollision3D(11, 0, 0.1, 5.02, 3.02, 0.05));
+  EXPECT_FALSE(sphereCollision3D(11, 0, 0.1, 5.02, 0.02, 0.05));
+}
+
+}  // namespace
+}  // namespace vxl::test
