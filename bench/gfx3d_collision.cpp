@@ -4,9 +4,13 @@
 // every triangle with the same triangle tests. Rays start 3 units out and
 // aim inside the sphere; spheres and boxes (0.05 half size) sit anywhere in
 // the cube around it, some on the surface, most inside or outside.
+// Argument 1 shuffles the triangle list: runs of neighbours in the list are
+// then scattered over the mesh, the worst case for the run bounds.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -26,7 +30,7 @@ struct Scene {
   float matrix[16];
   std::vector<Vector3> rayStarts, rayDirections, centres;
 
-  Scene() {
+  explicit Scene(bool shuffled) {
     auto mesh = std::make_unique<vxl::MeshObjectX>();
     vxl::MeshFrame& frame = mesh->frames.append(vxl::MeshFrame());
     auto at = [](int ring, int segment) {
@@ -41,6 +45,15 @@ struct Scene {
       for (int j = 0; j < kSegments; ++j)
         for (auto [r, s] : {std::pair{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j}, {i + 1, j + 1}, {i, j + 1}})
           frame.triangles.append(at(r, s));
+    if (shuffled) {
+      std::vector<std::array<vxl::MeshVertex, 3>> triangles;
+      for (int32_t i = 0; i + 2 < frame.triangles.count(); i += 3)
+        triangles.push_back({frame.triangles[i], frame.triangles[i + 1], frame.triangles[i + 2]});
+      std::shuffle(triangles.begin(), triangles.end(), std::mt19937(3));
+      frame.triangles.clear();
+      for (const auto& t : triangles)
+        for (const vxl::MeshVertex& v : t) frame.triangles.append(v);
+    }
     vxl::computeBounds(*mesh);
     slot.meshes.append(std::move(mesh));
     slot.inUse = 1;
@@ -66,9 +79,9 @@ struct Scene {
   }
 };
 
-const Scene& scene() {
-  static const Scene s;
-  return s;
+const Scene& scene(const benchmark::State& state) {
+  static const Scene inOrder(false), shuffled(true);
+  return state.range(0) ? shuffled : inOrder;
 }
 
 const vxl::MeshFrame& frameOf(const Scene& s) { return s.slot.meshes[0]->frames[0]; }
@@ -115,7 +128,7 @@ float naiveRay(const Scene& s, Vector3 start, Vector3 direction) {
 const Vector3 kAxes[3] = {{0.05f, 0, 0}, {0, 0.05f, 0}, {0, 0, 0.05f}};
 
 void rayQueries(benchmark::State& state) {
-  const Scene& s = scene();
+  const Scene& s = scene(state);
   int q = 0;
   int32_t face;
   for (auto _ : state) {
@@ -124,10 +137,10 @@ void rayQueries(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(rayQueries);
+BENCHMARK(rayQueries)->Arg(0)->Arg(1);
 
 void rayNaiveLoop(benchmark::State& state) {
-  const Scene& s = scene();
+  const Scene& s = scene(state);
   int q = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(naiveRay(s, s.rayStarts[q], s.rayDirections[q]));
@@ -135,10 +148,10 @@ void rayNaiveLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(rayNaiveLoop);
+BENCHMARK(rayNaiveLoop)->Arg(0)->Arg(1);
 
 void sphereQueries(benchmark::State& state) {
-  const Scene& s = scene();
+  const Scene& s = scene(state);
   int q = 0;
   int32_t face;
   for (auto _ : state) {
@@ -147,10 +160,10 @@ void sphereQueries(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(sphereQueries);
+BENCHMARK(sphereQueries)->Arg(0)->Arg(1);
 
 void sphereNaiveLoop(benchmark::State& state) {
-  const Scene& s = scene();
+  const Scene& s = scene(state);
   int q = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(naiveSphere(s, s.centres[q], 0.05f));
@@ -158,10 +171,10 @@ void sphereNaiveLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(sphereNaiveLoop);
+BENCHMARK(sphereNaiveLoop)->Arg(0)->Arg(1);
 
 void boxQueries(benchmark::State& state) {
-  const Scene& s = scene();
+  const Scene& s = scene(state);
   int q = 0;
   int32_t face;
   for (auto _ : state) {
@@ -170,10 +183,10 @@ void boxQueries(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(boxQueries);
+BENCHMARK(boxQueries)->Arg(0)->Arg(1);
 
 void boxNaiveLoop(benchmark::State& state) {
-  const Scene& s = scene();
+  const Scene& s = scene(state);
   int q = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(naiveBox(s, s.centres[q], kAxes));
@@ -181,6 +194,6 @@ void boxNaiveLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(boxNaiveLoop);
+BENCHMARK(boxNaiveLoop)->Arg(0)->Arg(1);
 
 }  // namespace
