@@ -41,6 +41,7 @@ void appendTriangles(const GrowableList<MeshVertex>& source, GrowableList<MeshVe
 void MeshObjectX::buildTriangles() {
   for (MeshFrame& frame : frames) {
     frame.triangles.clear();
+    frame.collisionBounds.reset();
     appendTriangles(frame.source, frame.triangles);
   }
   currentFrame.clear();

@@ -3,10 +3,13 @@
 // triangle lists built from the frames.
 
 #include <cstdint>
+#include <memory>
 
 #include "gfx3d/growable_list.h"
 
 namespace vxl {
+
+struct CollisionBounds;
 
 // Colours of vertices that are no vertices but start a group of the kind.
 constexpr int32_t independentTrianglesMarker = -1;
@@ -40,6 +43,8 @@ struct MeshFrame {
   GrowableList<MeshVertex> triangles;  // three vertices a triangle
   float radius = 0;
   float centre[3] = {0, 0, 0};
+  // Built by the first collision query on the frame (gfx3d/collision.h).
+  mutable std::shared_ptr<const CollisionBounds> collisionBounds;
 };
 
 class MeshObject {

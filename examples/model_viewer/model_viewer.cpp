@@ -1,11 +1,16 @@
 // model_viewer: a textured torus loaded from a .ddd file turns in fog over
-// the scene's axes; its triangle count is shown and printed. Escape ends it.
+// the scene's axes; its triangle count is shown and printed. The mouse picks
+// the torus with a ray from the eye: the face under the pointer and its
+// distance are shown, the hit marked. Escape ends it.
 
+#include <cmath>
 #include <cstdio>
 
 #include <vxl/core.h>
 #include <vxl/gfx2d.h>
+#include <vxl/colour.h>
 #include <vxl/gfx3d.h>
+#include <vxl/input.h>
 #include <vxl/program.h>
 #include <vxl/values.h>
 
@@ -18,6 +23,37 @@ void settings(vxl::ProjectSettings& s) {
   s.windowHeight = 480;
   s.frameRate = 60;
   s.title = "model_viewer";
+}
+
+struct Pick {
+  double face = -1, distance = 0;
+  double screenX = 0, screenY = 0;  // where the hit is on the screen
+};
+
+// A ray from the eye through the pointer against the torus, placed by the
+// transform it was drawn with. Until the mouse first moves, the ray goes
+// through a point on the torus's front.
+Pick pickAtMouse() {
+  double mx, my, left, right;
+  vxl::mouseState(mx, my, left, right);
+  static const double firstX = mx, firstY = my;
+  static bool moved = false;
+  moved = moved || mx != firstX || my != firstY;
+  if (!moved) mx = 250, my = 300;
+  double near[3], far[3];
+  Pick pick;
+  if (!vxl::screenToWorld(mx, my, 0, near[0], near[1], near[2]) ||
+      !vxl::screenToWorld(mx, my, 1, far[0], far[1], far[2]))
+    return pick;
+  const double d[3] = {far[0] - near[0], far[1] - near[1], far[2] - near[2]};
+  pick.distance = vxl::rayCollision3D(kModel, 0, near[0], near[1], near[2], d[0], d[1], d[2]);
+  if (pick.distance <= 0) return pick;
+  pick.face = vxl::lastHitFace();
+  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  double depth;
+  vxl::worldToScreen(near[0] + d[0] / length * pick.distance, near[1] + d[1] / length * pick.distance,
+                     near[2] + d[2] / length * pick.distance, pick.screenX, pick.screenY, depth);
+  return pick;
 }
 
 [[noreturn]] void run() {
@@ -39,9 +75,20 @@ void settings(vxl::ProjectSettings& s) {
     vxl::rotate3D(seconds * 40, 0, 1, 0);
     vxl::rotate3D(25, 1, 0, 0);
     vxl::drawObject(kModel, 0);
+    const Pick pick = pickAtMouse();
     vxl::setFog(-1, 0, 0, 0);
     vxl::switchTo2D();
     vxl::printText(vxl::TextValue("torus.ddd: ") + static_cast<int32_t>(triangles) + " triangles", 8, 8);
+    if (pick.face >= 0) {
+      const double white = vxl::rgb(255, 255, 255);
+      vxl::drawLine(pick.screenX - 6, pick.screenY, pick.screenX + 6, pick.screenY, white);
+      vxl::drawLine(pick.screenX, pick.screenY - 6, pick.screenX, pick.screenY + 6, white);
+      char line[64];
+      std::snprintf(line, sizeof line, "pick: face %d at %.2f units", static_cast<int>(pick.face), pick.distance);
+      vxl::printText(vxl::TextValue(line), 8, 24);
+    } else {
+      vxl::printText(vxl::TextValue("pick: nothing under the mouse"), 8, 24);
+    }
     vxl::presentFrame();
   }
 }

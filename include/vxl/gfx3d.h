@@ -111,7 +111,30 @@ void setAutoNormalMode(double mode);
 // The triangle `face` of a frame (faces numbered over all meshes of the
 // slot) into a 3 x 9 array: per corner x, y, z, u, v, colour, normal x, y, z.
 void readFace(double slot, double frame, double face, NumberArray& corners);
-// The face the last collision query hit (3 x its triangle number), -1 none.
+// ---- Collision ----
+//
+// Queries against the triangles of one frame of an object placed by the
+// current transform (scaled objects are hit where they are drawn). Each
+// records the face it hit (see lastHitFace). While the program runs in
+// debug mode the query is drawn: green for a miss, red and wide for a hit.
+
+// Whether the sphere touches the object. A sphere holding the frame's first
+// vertex hits without a face.
+bool sphereCollision3D(double slot, double frame, double radius, double x, double y, double z);
+// Whether the box of the given sizes, centred on the point along the world
+// axes, touches the object.
+bool boxCollision3D(double slot, double frame, double x, double y, double z, double width, double height,
+                    double depth);
+// Whether the sphere touches a box of the given sizes centred on the current
+// transform's origin, along its axes.
+bool sphereBoxCollision3D(double x, double y, double z, double radius, double width, double height, double depth);
+// The distance along the (normalised) direction to the nearest face in
+// front of the start; when none is in front, the negative distance to the
+// nearest behind; 0 when the line meets no face.
+double rayCollision3D(double slot, double frame, double startX, double startY, double startZ, double directionX,
+                      double directionY, double directionZ);
+// The face the last collision query hit: 3 x its triangle number within its
+// own mesh, -1 when nothing (or no face) was hit.
 double lastHitFace();
 
 }  // namespace vxl

@@ -550,3 +550,64 @@ TEST_F(Scene, TextureOffsetShiftsTheCoordinatesOnce) {
 
 }  // namespace
 }  // namespace vxl::test
+
+namespace vxl::test {
+namespace {
+
+// In debug mode the collision commands draw their query over the scene:
+// green for a miss, red for a hit, a ray up to the face it meets.
+TEST_F(Scene, CollisionQueriesDrawTheirShapesInDebugMode) {
+  buildCube(1, 0xFFFFFF);  // never drawn: only the queries show
+  runtime.settings.debugMode = 1;
+  auto redAt = [&](int x, int y) {
+    const Rgba p = pixel(x, y);
+    return p[0] > 200 && p[1] < 80 && p[2] < 80;
+  };
+  auto count = [&](bool wantRed) {
+    return boxOf([&](const uint8_t* p) {
+      return wantRed ? p[0] > 200 && p[1] < 80 : p[1] > 200 && p[0] < 80;
+    });
+  };
+  const struct {
+    const char* what;
+    std::function<double()> query;
+    double expected;
+    bool red;
+    Box where;  // the shape's pixels, screen 160 x 120, 15 pixels a unit
+  } cases[] = {
+      {"sphere missing", [] { return sphereCollision3D(1, 0, 0.5, -3, 0, -3); }, 0, false, {27, 52, 43, 68}},
+      {"sphere hitting", [] { return sphereCollision3D(1, 0, 0.5, 0.8, 0, -3); }, 1, true, {84, 52, 100, 68}},
+      {"box missing", [] { return boxCollision3D(1, 0, 0, 3, -3, 1, 1, 1); }, 0, false, {72, 7, 88, 23}},
+      {"box hitting", [] { return boxCollision3D(1, 0, 0, 0.9, -3, 1, 1, 1); }, 1, true, {72, 39, 88, 55}},
+      {"ray hitting", [] { return rayCollision3D(1, 0, -4, 0, -3, 1, 0, 0); }, 3.5, true, {20, 58, 72, 62}},
+      {"ray missing", [] { return rayCollision3D(1, 0, -4, 2.1, -3, 1, 0, 0); }, 0, true, {20, 28, 159, 28}},
+  };
+  for (const auto& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    enter3DMode(0.04, 100, -90);
+    move3D(0, 0, -3);
+    EXPECT_NEAR(c.query(), c.expected, 1e-5) << c.what;
+    const Box shown = count(c.red), other = count(!c.red);
+    EXPECT_TRUE(other.empty()) << c.what << ": drawn in the other colour";
+    EXPECT_NEAR(shown.left, c.where.left, c.red ? 3 : 1) << c.what;
+    EXPECT_NEAR(shown.top, c.where.top, c.red ? 3 : 1) << c.what;
+    EXPECT_NEAR(shown.right, c.where.right, c.red ? 3 : 1) << c.what;
+    EXPECT_NEAR(shown.bottom, c.where.bottom, c.red ? 3 : 1) << c.what;
+  }
+  // A hit draws 5 pixels wide, a miss 1.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  enter3DMode(0.04, 100, -90);
+  move3D(0, 0, -3);
+  rayCollision3D(1, 0, -4, 0, -3, 1, 0, 0);
+  rayCollision3D(1, 0, -4, 2.1, -3, 1, 0, 0);
+  int hitWidth = 0, missWidth = 0;
+  for (int y = 50; y < 70; ++y) hitWidth += redAt(40, y);
+  for (int y = 20; y < 40; ++y) missWidth += redAt(100, y);
+  EXPECT_GE(hitWidth, 4);
+  EXPECT_LE(hitWidth, 6);
+  EXPECT_EQ(missWidth, 1);
+  runtime.settings.debugMode = 0;
+}
+
+}  // namespace
+}  // namespace vxl::test
