@@ -179,17 +179,7 @@ void createSurface(OpenGLDodureda& renderer, int32_t n, int32_t slotNumber, int3
   sprites.clearSlot(slotNumber);
   SpriteSlot& slot = sprites.slot(slotNumber);
   const std::vector<uint8_t> transparent(static_cast<size_t>(p) * q * 4, 0);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glGenTextures(1, &slot.texture);
-  glBindTexture(GL_TEXTURE_2D, slot.texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p, q, 0, GL_RGBA, GL_UNSIGNED_BYTE, transparent.data());
+  slot.texture = createPlainTexture(p, q, transparent.data());
   slot.textureWidth = static_cast<int16_t>(p);
   slot.textureHeight = static_cast<int16_t>(q);
   slot.width = static_cast<int16_t>(w);

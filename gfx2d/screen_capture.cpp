@@ -126,17 +126,7 @@ void grabSpriteRectangle(OpenGLDodureda& renderer, int32_t slotNumber, int32_t x
     glBindTexture(GL_TEXTURE_2D, slot.texture);
   } else {
     if (slot.texture != 0) glDeleteTextures(1, &slot.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glGenTextures(1, &slot.texture);
-    glBindTexture(GL_TEXTURE_2D, slot.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p, q, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    slot.texture = createPlainTexture(p, q, nullptr);
   }
   slot.width = static_cast<int16_t>(w);
   slot.height = static_cast<int16_t>(h);

@@ -60,6 +60,11 @@ int32_t maxTextureSize();
 bool uploadTexture(const DecodedImage& image, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t& textureName,
                    uint32_t* mipmapTextureName, bool makeNormalMap, bool nearest);
 
+// A new width x height RGBA texture, wrapping and filtered linearly like
+// every sprite texture, left bound to unit 0; `rgbaPixels` null leaves the
+// contents undefined (a target for copies). The caller syncs the 2D state.
+uint32_t createPlainTexture(int32_t width, int32_t height, const void* rgbaPixels);
+
 // The sides an upload of the whole image produces (after cutting).
 void uploadedSizes(const DecodedImage& image, int32_t& width, int32_t& height, int32_t& textureWidth,
                    int32_t& textureHeight);
