@@ -6,6 +6,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 #include "core/gl_extensions.h"
 #include "gfx2d/render_fixture.h"
+#include "gfx2d/shader_table.h"
 #include "gfx3d/command_layer.h"
 #include "gfx3d/debug_drawing.h"
 #include "gfx3d/engine.h"
@@ -373,6 +375,91 @@ TEST_F(Lighting, DebugShapesDrawInTheirColours) {
   EXPECT_EQ(beyond, 0);
   const auto [bx, by] = screenOf(2.5, 0, -6);
   EXPECT_GT(grey(bx, by) + grey(bx - 1, by) + grey(bx + 1, by), 200) << "box edge at x = 2.5";
+}
+
+// A wall of side 6 at z = -10 with texture coordinates across it, so that
+// its tangent runs along +x and its bitangent along +y.
+void buildTexturedWall(int slot) {
+  setAutoNormalMode(2);
+  beginObject(slot);
+  for (int row = 0; row < 12; ++row) {
+    newObjectStrip();
+    for (int c = 0; c <= 12; ++c) {
+      const double u = c / 12.0;
+      addObjectVertex(-3 + 6 * u, -3 + 6 * (row + 1) / 12.0, 0, u, (row + 1) / 12.0, 0xFFFFFF);
+      addObjectVertex(-3 + 6 * u, -3 + 6 * row / 12.0, 0, u, row / 12.0, 0xFFFFFF);
+    }
+  }
+  endObject();
+}
+
+TEST_F(Lighting, DotThreeLightsEachPixelFromTheNormalMap) {
+  buildTexturedWall(1);
+  loadSolid(11, 2, 2, {255, 255, 255});  // colour texture
+  const struct {
+    std::array<uint8_t, 3> normal;  // tangent-space normal as a colour
+    bool leftBright, rightBright;
+  } cases[] = {
+      {{128, 128, 255}, true, true},   // facing out: lit wherever the light is in front
+      {{255, 128, 128}, true, false},  // tilted along +x: lit where the light lies to the +x side
+      {{0, 128, 128}, false, true},
+  };
+  for (const auto& c : cases) {
+    loadSolid(12, 2, 2, c.normal);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    enter3DMode(1, 100, 60);
+    selectMeshTextures(11, 12);  // the colour on unit 1, the normal map on unit 0
+    setLight(-1, 0xFFFFFF, 0, 0, -9, 0, 0, 0, 1);
+    move3D(0, 0, -10);
+    ASSERT_TRUE(drawObject(1, 0));
+    const auto [lx, ly] = screenOf(-2, 0, -10);
+    const auto [rx, ry] = screenOf(2, 0, -10);
+    EXPECT_EQ(grey(lx, ly) > 100, c.leftBright) << int(c.normal[0]) << " left " << grey(lx, ly);
+    EXPECT_EQ(grey(rx, ry) > 100, c.rightBright) << int(c.normal[0]) << " right " << grey(rx, ry);
+    if (c.normal[2] == 255) {
+      EXPECT_GT(grey(80, 60), 245) << "facing the light straight on";
+    }
+    if (!c.leftBright) {
+      EXPECT_LT(grey(lx, ly), 30);
+    }
+    if (!c.rightBright) {
+      EXPECT_LT(grey(rx, ry), 30);
+    }
+  }
+  setLight(-1, 0, 0, 0, 0, 0, 0, 0, 0);
+  selectMeshTextures(-1, -1);
+  // The texture environments are back to plain modulation.
+  GLint mode = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODULATE);
+}
+
+TEST_F(Lighting, SelectingMeshTexturesPointsTheShaderSamplersAtTheirUnits) {
+  ShaderTable shaders;
+  runtime.shaders = &shaders;
+  auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+  const std::string vertex = files.write(
+      "t.vert", text("void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }\n"));
+  const std::string fragment =
+      files.write("t.frag", text("uniform sampler2D TextureID1; uniform sampler2D TextureID2;\n"
+                                 "void main() { gl_FragColor = vec4(texture2D(TextureID1, gl_TexCoord[0].xy).r,"
+                                 " texture2D(TextureID2, gl_TexCoord[0].xy).g, 0.0, 1.0); }\n"));
+  ASSERT_TRUE(loadShader3D(3, vertex.c_str(), fragment.c_str()));
+  loadSolid(11, 2, 2, {0, 255, 0});  // sprite 1 goes to unit 1
+  loadSolid(12, 2, 2, {255, 0, 0});  // sprite 2 to unit 0
+  buildTexturedWall(1);
+  enter3DMode(1, 100, 60);
+  selectShader3D(3);
+  selectMeshTextures(11, 12);
+  move3D(0, 0, -10);
+  ASSERT_TRUE(drawObject(1, 0));
+  // Red from unit 0 through "TextureID1", green from unit 1 through
+  // "TextureID2": both samplers read their own unit.
+  EXPECT_TRUE(near(pixel(80, 60), Rgba{255, 255, 0, 255}, 3));
+  selectShader3D(-1);
+  selectMeshTextures(-1, -1);
+  shaders.release();
+  runtime.shaders = nullptr;
 }
 
 }  // namespace
