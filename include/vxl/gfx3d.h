@@ -1,7 +1,9 @@
 #pragma once
 // 3D commands: 3D mode and the camera, the per-object transform stack,
-// culling, fog, mesh textures, objects in numbered slots (loaded from .ddd
-// files or built vertex by vertex), and projection between world and screen.
+// culling, fog, mesh textures, lights and the effect light (per-pixel light,
+// cel shading, stencil shadows), debug shapes, shaders for 3D scenes,
+// objects in numbered slots (loaded from .ddd files or built vertex by
+// vertex), and projection between world and screen.
 //
 // Coordinates are OpenGL's: right-handed, the default camera at the origin
 // looking along -Z with +Y up. Angles are in degrees. Object slots are
