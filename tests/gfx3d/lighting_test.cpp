@@ -462,5 +462,45 @@ TEST_F(Lighting, SelectingMeshTexturesPointsTheShaderSamplersAtTheirUnits) {
   runtime.shaders = nullptr;
 }
 
+TEST_F(Lighting, LightsShowTheirMarkersInDebugBuilds) {
+  enter3DMode(1, 100, 60);
+  runtime.settings.debugMode = 0;
+  setLight(0, 0xFFFFFF, 0, 0, -6, 1, 0, 0, 45);
+  EXPECT_EQ(pixel(80, 60), black) << "no marker outside debug builds";
+  runtime.settings.debugMode = 1;
+  setLight(0, 0xFFFFFF, 0, 0, -6, 1, 0, 0, 45);  // a spot light pointing right
+  runtime.settings.debugMode = 0;
+  const auto [rx, ry] = screenOf(2.5, 0, -6);
+  const auto [ux, uy] = screenOf(0, 0.3, -6);
+  EXPECT_TRUE(near(pixel(ux, uy), Rgba{255, 200, 128, 255})) << "the point, 40 pixels wide";
+  EXPECT_TRUE(near(pixel(rx, ry), Rgba{225, 170, 108, 255})) << "the spot's direction";
+  EXPECT_TRUE(glIsEnabled(GL_LIGHTING)) << "lighting back on after the marker";
+}
+
+TEST_F(Lighting, SphereMappingTakesCoordinatesFromTheView) {
+  loadPicture(13, 2, 2, {{255, 0, 0}, {0, 255, 0}, {255, 0, 0}, {0, 255, 0}});  // red left, green right
+  buildWall(1, 8, 8, 0xFFFFFF);  // texture coordinates all 0
+  for (int mapped = 0; mapped < 2; ++mapped) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    enter3DMode(1, 100, 60);
+    selectMeshTextures(13, -1);
+    setSphereMapping(mapped);
+    move3D(0, 0, -10);
+    ASSERT_TRUE(drawObject(1, 0));
+    const auto [lx, ly] = screenOf(-3, 0, -10);
+    const auto [rx, ry] = screenOf(3, 0, -10);
+    const Rgba left = pixel(lx, ly), right = pixel(rx, ry);
+    if (mapped) {
+      EXPECT_GT(left[0], left[1] + 40);
+      EXPECT_GT(right[1], right[0] + 40);
+    } else {
+      EXPECT_TRUE(near(left, right, 2));
+    }
+  }
+  setSphereMapping(0);
+  selectMeshTextures(-1, -1);
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+}
+
 }  // namespace
 }  // namespace vxl::test
