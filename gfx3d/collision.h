@@ -13,15 +13,13 @@
 #include <memory>
 #include <vector>
 
+#include "gfx3d/vector3.h"
+
 #include "gfx3d/mesh.h"
 
 namespace vxl {
 
 struct ObjectSlot;
-
-struct Vector3 {
-  float x = 0, y = 0, z = 0;
-};
 
 // An object's matrix and its inverse.
 struct ObjectPlacement {
@@ -104,10 +102,5 @@ float rayAgainstObject(const ObjectSlot& slot, int32_t frame, const float matrix
 // places.
 bool sphereAgainstBox(const float matrix[16], Vector3 centre, float radius, Vector3 halfSizes);
 
-// Debug shapes of the collision commands, in world coordinates; colours
-// packed 0xBBGGRR.
-void drawCollisionLine(Vector3 from, Vector3 to, int32_t colour, float width);
-void drawCollisionSphere(Vector3 centre, float radius, int32_t colour, float width);
-void drawCollisionBox(Vector3 centre, const Vector3 halfAxes[3], int32_t colour, float width);
 
 }  // namespace vxl

@@ -8,6 +8,7 @@
 #include "core/runtime_state.h"
 #include "gfx3d/collision.h"
 #include "gfx3d/command_layer.h"
+#include "gfx3d/debug_drawing.h"
 #include "gfx3d/engine.h"
 #include "values/number_conversion.h"
 
@@ -38,7 +39,7 @@ bool sphereCollision3D(double slotNumber, double frame, double radius, double x,
                                        static_cast<float>(radius), face);
   commandLayer3D.lastHitFace = face;
   if (debugDrawing())
-    drawCollisionSphere(centre, static_cast<float>(radius), hit ? hitColour : missColour, hit ? 5.0f : 1.0f);
+    drawDebugSphere(centre, static_cast<float>(radius), hit ? hitColour : missColour, hit ? 5.0f : 1.0f);
   return hit;
 }
 
@@ -53,7 +54,8 @@ bool boxCollision3D(double slotNumber, double frame, double x, double y, double 
   int32_t face = -1;
   const bool hit = boxAgainstObject(*slot, integerArgument(frame), engine->composeTransform(), centre, halfAxes, face);
   commandLayer3D.lastHitFace = face;
-  if (debugDrawing()) drawCollisionBox(centre, halfAxes, hit ? hitColour : missColour, hit ? 5.0f : 1.0f);
+  if (debugDrawing())
+    drawDebugBox(centre, halfAxes[0], halfAxes[1], halfAxes[2], hit ? hitColour : missColour, hit ? 5.0f : 1.0f);
   return hit;
 }
 
@@ -85,7 +87,7 @@ double rayCollision3D(double slotNumber, double frame, double startX, double sta
     const float length = distance != 0 ? distance : rayMissLength;
     const Vector3 end = {start.x + direction.x * length, start.y + direction.y * length,
                          start.z + direction.z * length};
-    drawCollisionLine(start, end, hitColour, distance != 0 ? 5.0f : 1.0f);
+    drawDebugLine(start, end, hitColour, distance != 0 ? 5.0f : 1.0f);
   }
   return distance;
 }

@@ -30,6 +30,9 @@ ObjectSlot* objectSlot(double slot);
 
 // Binds the selected mesh textures again.
 void rebindMeshTextures();
+// While a shader program is in use: its samplers "TextureID1" and
+// "TextureID2" read texture units 0 and 1.
+void setMeshTextureUniforms();
 
 // Present-frame: a pending shadow pass ends, and the mip-map flag returns
 // to 0.

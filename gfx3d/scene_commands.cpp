@@ -58,6 +58,7 @@ void enter3DMode(double nearDistance, double farDistance, double fieldOfView) {
   engine->effectEnabled = 0;
   commandLayer3D.sprite1 = commandLayer3D.sprite2 = -1;
   rebindMeshTextures();
+  setMeshTextureUniforms();
 }
 
 void switchTo2D() {
@@ -157,6 +158,7 @@ void selectMeshTextures(double sprite1, double sprite2) {
   commandLayer3D.sprite1 = integerArgument(sprite1);
   commandLayer3D.sprite2 = integerArgument(sprite2);
   rebindMeshTextures();
+  setMeshTextureUniforms();
 }
 
 void setTextureOffset(double u, double v) {

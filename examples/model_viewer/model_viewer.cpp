@@ -1,7 +1,8 @@
 // model_viewer: a textured torus loaded from a .ddd file turns in fog over
-// the scene's axes; its triangle count is shown and printed. The mouse picks
-// the torus with a ray from the eye: the face under the pointer and its
-// distance are shown, the hit marked. Escape ends it.
+// the scene's axes, lit by a lamp above it (shown as a debug point) and
+// casting a stencil shadow on the floor; its triangle count is shown and
+// printed. The mouse picks the torus with a ray from the eye: the face under
+// the pointer and its distance are shown, the hit marked. Escape ends it.
 
 #include <cmath>
 #include <cstdio>
@@ -16,7 +17,24 @@
 
 namespace {
 
-constexpr double kModel = 1, kTexture = 1;
+constexpr double kModel = 1, kFloor = 2, kTexture = 1;
+constexpr double kLampX = -1.5, kLampY = 4, kLampZ = 1;
+
+// A floor of 8 x 8 units at y = -1.2, split into cells so that the lamp's
+// light falls off across it.
+void buildFloor() {
+  vxl::beginObject(kFloor);
+  constexpr int cells = 16;
+  for (int row = 0; row < cells; ++row) {
+    vxl::newObjectStrip();
+    for (int c = 0; c <= cells; ++c) {
+      const double x = -4 + 8.0 * c / cells;
+      vxl::addObjectVertex(x, -1.2, -4 + 8.0 * row / cells, 0, 0, 0xB0D0B0);
+      vxl::addObjectVertex(x, -1.2, -4 + 8.0 * (row + 1) / cells, 0, 0, 0xB0D0B0);
+    }
+  }
+  vxl::endObject();
+}
 
 void settings(vxl::ProjectSettings& s) {
   s.windowWidth = 640;
@@ -59,6 +77,7 @@ Pick pickAtMouse() {
 [[noreturn]] void run() {
   if (!vxl::loadObject("torus.ddd", kModel)) std::fprintf(stderr, "model_viewer: torus.ddd did not load\n");
   vxl::loadSprite("checker.bmp", kTexture);
+  buildFloor();
   const double triangles = vxl::countTriangles(kModel);
   std::printf("model_viewer: %d triangles\n", static_cast<int>(triangles));
   std::fflush(stdout);
@@ -70,11 +89,21 @@ Pick pickAtMouse() {
     vxl::setCulling(1);
     vxl::setFog(0xC08040, 0, 3.5, 8);  // steel blue, thickening towards the back
     vxl::drawAxes(0, -0.8, 0);
-    vxl::selectMeshTextures(kTexture, -1);
+    vxl::setLight(0, 0xFFFFFF, kLampX, kLampY, kLampZ, 0, 0, 0, 120);
+    vxl::drawDebugPoint3D(kLampX, kLampY, kLampZ, 12, 0x80C8FF);
+    vxl::selectMeshTextures(-1, -1);
     vxl::move3D(0, 0, 0);
-    vxl::rotate3D(seconds * 40, 0, 1, 0);
-    vxl::rotate3D(25, 1, 0, 0);
-    vxl::drawObject(kModel, 0);
+    vxl::drawObject(kFloor, 0);
+    vxl::selectMeshTextures(kTexture, -1);
+    for (int pass = 0; pass < 2; ++pass) {
+      // Drawn lit, then again as the shadow volume the lamp casts.
+      if (pass == 1) vxl::setLight(-3, 0, kLampX, kLampY, kLampZ, 0, 0, 0, 1);
+      vxl::move3D(0, 0, 0);
+      vxl::rotate3D(seconds * 40, 0, 1, 0);
+      vxl::rotate3D(25, 1, 0, 0);
+      vxl::drawObject(kModel, 0);
+    }
+    vxl::setLight(-3, 0, 0, 0, 0, 0, 0, 0, 0);  // the shadow darkens the floor
     const Pick pick = pickAtMouse();
     vxl::setFog(-1, 0, 0, 0);
     vxl::switchTo2D();

@@ -1,7 +1,9 @@
 #pragma once
 // 3D commands: 3D mode and the camera, the per-object transform stack,
-// culling, fog, mesh textures, objects in numbered slots (loaded from .ddd
-// files or built vertex by vertex), and projection between world and screen.
+// culling, fog, mesh textures, lights and the effect light (per-pixel light,
+// cel shading, stencil shadows), debug shapes, shaders for 3D scenes,
+// objects in numbered slots (loaded from .ddd files or built vertex by
+// vertex), and projection between world and screen.
 //
 // Coordinates are OpenGL's: right-handed, the default camera at the origin
 // looking along -Z with +Y up. Angles are in degrees. Object slots are
@@ -78,6 +80,42 @@ bool worldToScreen(double x, double y, double z, double& screenX, double& screen
 // The point at a screen position and depth; false, outputs untouched, when
 // there is none.
 bool screenToWorld(double screenX, double screenY, double depth, double& x, double& y, double& z);
+
+// ---- Lights and effects ----
+
+// OpenGL light `number` modulo 8 of the colour: cut-off 0 turns it off; with
+// position and direction all 0 it shines from the viewer; cut-off 180 makes
+// it a directional light shining along the direction; above 90 a point light
+// at the position; otherwise a spot light of that cut-off angle along the
+// direction. Negative numbers set the effect light at the position (enabled
+// while the cut-off is not 0): -1 per-pixel light through a normal map on
+// the second texture, -2 cel shading with black outlines (with culling on),
+// -3 stencil shadows: the objects drawn next only mark their shadows, which
+// darken the screen when the pass ends. In debug builds a light shows a
+// marker at its position (and a spot light its direction).
+void setLight(double number, double colour, double x, double y, double z, double directionX, double directionY,
+              double directionZ, double cutOff);
+// A directional light from the camera's eye towards its target.
+void setCameraLight(double number, double colour);
+// The shade levels of cel shading, numbers 0 to 1 from dark to bright
+// across the lit side; an empty array gives one full level.
+void setCelShadeTable(NumberArray& levels);
+
+// ---- Debug drawing ----
+
+// A line of `width` pixels (1 to 512) and a round point of `size` pixels.
+void drawDebugLine3D(double x1, double y1, double z1, double x2, double y2, double z2, double width, double colour);
+void drawDebugPoint3D(double x, double y, double z, double size, double colour);
+
+// ---- Shaders ----
+//
+// The shader commands for 3D scenes: as those of shaders.h, with compiler
+// messages and unknown names reported only in debug builds. While a program
+// is in use, selecting mesh textures sets its integer uniforms "TextureID1"
+// to 0 and "TextureID2" to 1.
+bool loadShader3D(double index, const TextValue& vertexFile, const TextValue& fragmentFile);
+void selectShader3D(double index);
+void setShaderUniform3D(const TextValue& name, double value);
 
 // ---- Objects ----
 
