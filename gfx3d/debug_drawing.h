@@ -7,11 +7,9 @@
 
 #include <cstdint>
 
-namespace vxl {
+#include "gfx3d/vector3.h"
 
-struct Vector3 {
-  float x = 0, y = 0, z = 0;
-};
+namespace vxl {
 
 // A round point of `size` pixels.
 void drawDebugPoint(const Vector3& at, int32_t colour, float size);
