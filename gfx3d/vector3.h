@@ -1,5 +1,5 @@
 #pragma once
-// Three floats: a point or a direction of the 3D engine.
+// A point or direction in 3D space, shared by debug drawing and collision.
 
 namespace vxl {
 

@@ -248,37 +248,57 @@ TEST_F(Lighting, CelShadeTableSetsTheBands) {
 TEST_F(Lighting, BoxShadowFallsOnTheFloorWhereTheLightCastsIt) {
   loadCube(files, 1);  // side 1, centred on the origin
   buildWall(2, 20, 4, 0xFFFFFF);
-  enter3DMode(1, 100, 60);
-  setCamera(0, 6, -4, 1, -1, -10);
-  // The floor: the wall laid flat at y = -1 under the box at (0, 0, -10).
-  move3D(0, -1, -10);
-  rotate3D(-90, 1, 0, 0);
-  ASSERT_TRUE(drawObject(2, 0));
-  move3D(0, 0, -10);
-  ASSERT_TRUE(drawObject(1, 0));
-  // The light up and to the left: the shadow reaches from x = 0 to about
-  // x = 2.16 on the floor, between z = -10.58 and -9.42.
-  setLight(-3, 0, -10, 10, -10, 0, 0, 0, 1);
-  EXPECT_EQ(runtime.engine3D->shadowPass, 1);
-  move3D(0, 0, -10);
-  ASSERT_TRUE(drawObject(1, 0));
-  setLight(-3, 0, -10, 10, -10, 0, 0, 0, 0);  // ends the pass: darkens
-  EXPECT_EQ(runtime.engine3D->shadowPass, 0);
-  savePng("box_shadow.png");
-  const struct {
+  struct Point {
     double x, z;
     bool dark;
-  } points[] = {
-      {1.6, -10, true}, {1.2, -9.6, true}, {1.9, -10.3, true},
-      {3, -10, false},  {1.6, -8.8, false}, {1.6, -11.3, false}, {-2, -10, false}, {-1, -8, false},
   };
-  for (const auto& p : points) {
-    const auto [x, y] = screenOf(p.x, -1, p.z);
-    const int g = grey(x, y);
-    if (p.dark)
-      EXPECT_NEAR(g, 128, 3) << p.x << " " << p.z;
-    else
-      EXPECT_EQ(g, 255) << p.x << " " << p.z;
+  const struct {
+    double scale;
+    std::vector<Point> points;
+  } cases[] = {
+      // The light up and to the left: the shadow of the unit box reaches
+      // from x = 0 to about x = 2.16 on the floor, between z = -10.58 and
+      // -9.42.
+      {1,
+       {{1.6, -10, true},
+        {1.2, -9.6, true},
+        {1.9, -10.3, true},
+        {3, -10, false},
+        {1.6, -8.8, false},
+        {1.6, -11.3, false},
+        {-2, -10, false},
+        {-1, -8, false}}},
+      // Half the size: from x = 0.46 to 1.56, z within 0.3 of -10. (Taking
+      // the scaled transform for a rigid one would bring the light four
+      // times nearer and stretch the shadow past x = 1.7.)
+      {0.5, {{1.0, -10, true}, {1.3, -10.1, true}, {1.7, -10, false}, {1.0, -10.5, false}, {2.2, -10, false}}},
+  };
+  for (const auto& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    enter3DMode(1, 100, 60);
+    setCamera(0, 6, -4, 1, -1, -10);
+    // The floor: the wall laid flat at y = -1 under the box at (0, 0, -10).
+    move3D(0, -1, -10);
+    rotate3D(-90, 1, 0, 0);
+    ASSERT_TRUE(drawObject(2, 0));
+    move3D(0, 0, -10);
+    scale3D(c.scale, c.scale, c.scale);
+    ASSERT_TRUE(drawObject(1, 0));
+    setLight(-3, 0, -10, 10, -10, 0, 0, 0, 1);
+    EXPECT_EQ(runtime.engine3D->shadowPass, 1);
+    move3D(0, 0, -10);
+    scale3D(c.scale, c.scale, c.scale);
+    ASSERT_TRUE(drawObject(1, 0));
+    setLight(-3, 0, -10, 10, -10, 0, 0, 0, 0);  // ends the pass: darkens
+    EXPECT_EQ(runtime.engine3D->shadowPass, 0);
+    for (const auto& p : c.points) {
+      const auto [x, y] = screenOf(p.x, -1, p.z);
+      const int g = grey(x, y);
+      if (p.dark)
+        EXPECT_NEAR(g, 128, 3) << c.scale << ": " << p.x << " " << p.z;
+      else
+        EXPECT_EQ(g, 255) << c.scale << ": " << p.x << " " << p.z;
+    }
   }
 }
 
