@@ -13,54 +13,53 @@
 
 namespace vxl {
 
-namespace {
-
-void toDebugOutput(std::string_view text) {
+void sendShaderMessage(std::string_view text) {
   if (shaderDebugOutput == nullptr) return;
   std::string line(text);
   line += '\n';
   shaderDebugOutput(line.c_str());
 }
 
-// The table while the GL context lives, with pending 2D drawing flushed
-// under the program that was in use.
-ShaderTable* shaderTable() {
+ShaderTable* liveShaderTable() {
   OpenGLDodureda* renderer = runtime.renderer;
   if (runtime.shaders == nullptr || renderer == nullptr || !renderer->contextAlive) return nullptr;
   renderer->syncGlState();
   return runtime.shaders;
 }
 
-}  // namespace
-
-bool loadShader(double index, const TextValue& vertexFile, const TextValue& fragmentFile) {
-  ShaderTable* table = shaderTable();
-  if (table == nullptr) return false;
+bool loadShaderFiles(ShaderTable& table, int32_t index, const char* vertexFile, const char* fragmentFile,
+                     const ShaderSink& sink) {
   // Resolving the second name releases the first one's memory file unless a
   // stream still holds it.
-  const ResolvedFile vertex = resolveMediaFile(vertexFile.buffer);
+  const ResolvedFile vertex = resolveMediaFile(vertexFile);
   ByteStream keepVertex;
   if (vertex) keepVertex.open(vertex.name);
-  const ResolvedFile fragment = resolveMediaFile(fragmentFile.buffer);
-  return table->loadShader(integerArgument(index), vertex ? vertex.name.c_str() : nullptr,
-                           fragment ? fragment.name.c_str() : nullptr, toDebugOutput);
+  const ResolvedFile fragment = resolveMediaFile(fragmentFile);
+  return table.loadShader(index, vertex ? vertex.name.c_str() : nullptr, fragment ? fragment.name.c_str() : nullptr,
+                          sink);
+}
+
+bool loadShader(double index, const TextValue& vertexFile, const TextValue& fragmentFile) {
+  ShaderTable* table = liveShaderTable();
+  return table && loadShaderFiles(*table, integerArgument(index), vertexFile.buffer, fragmentFile.buffer,
+                                  sendShaderMessage);
 }
 
 void useShader(double index) {
-  if (ShaderTable* table = shaderTable()) table->useShader(integerArgument(index));
+  if (ShaderTable* table = liveShaderTable()) table->useShader(integerArgument(index));
 }
 
 void setShaderUniform(const TextValue& name, double value) {
-  if (ShaderTable* table = shaderTable()) table->setUniformFloat(name.buffer, static_cast<float>(value), toDebugOutput);
+  if (ShaderTable* table = liveShaderTable()) table->setUniformFloat(name.buffer, static_cast<float>(value), sendShaderMessage);
 }
 
 void setShaderUniformInt(const TextValue& name, double value) {
-  if (ShaderTable* table = shaderTable()) table->setUniformInt(name.buffer, integerArgument(value), toDebugOutput);
+  if (ShaderTable* table = liveShaderTable()) table->setUniformInt(name.buffer, integerArgument(value), sendShaderMessage);
 }
 
 void setShaderAttribute(const TextValue& name, double value) {
-  if (ShaderTable* table = shaderTable())
-    table->setAttributeFloat(name.buffer, static_cast<float>(value), toDebugOutput);
+  if (ShaderTable* table = liveShaderTable())
+    table->setAttributeFloat(name.buffer, static_cast<float>(value), sendShaderMessage);
 }
 
 }  // namespace vxl

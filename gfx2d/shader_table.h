@@ -61,4 +61,15 @@ class ShaderTable {
 // debugger is attached); null sends them nowhere.
 extern void (*shaderDebugOutput)(const char* text);
 
+// Sends one message and a line feed to `shaderDebugOutput`.
+void sendShaderMessage(std::string_view text);
+
+// The runtime's table while the GL context lives (null otherwise), with the
+// pending 2D drawing flushed under the program that was in use.
+ShaderTable* liveShaderTable();
+
+// Resolves both file names (disk or pack) and loads them into entry `index`.
+bool loadShaderFiles(ShaderTable& table, int32_t index, const char* vertexFile, const char* fragmentFile,
+                     const ShaderSink& sink);
+
 }  // namespace vxl

@@ -22,10 +22,6 @@ constexpr float rayMissLength = 1000;
 
 bool debugDrawing() { return runtime.settings.debugMode != 0 && drawingEngine3D() != nullptr; }
 
-Vector3 vector(double x, double y, double z) {
-  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-}
-
 }  // namespace
 
 bool sphereCollision3D(double slotNumber, double frame, double radius, double x, double y, double z) {
@@ -33,7 +29,7 @@ bool sphereCollision3D(double slotNumber, double frame, double radius, double x,
   Dodureda3D* engine = engine3D();
   const ObjectSlot* slot = objectSlot(slotNumber);
   if (!engine || !slot) return false;
-  const Vector3 centre = vector(x, y, z);
+  const Vector3 centre = vector3(x, y, z);
   int32_t face = -1;
   const bool hit = sphereAgainstObject(*slot, integerArgument(frame), engine->composeTransform(), centre,
                                        static_cast<float>(radius), face);
@@ -49,8 +45,8 @@ bool boxCollision3D(double slotNumber, double frame, double x, double y, double 
   Dodureda3D* engine = engine3D();
   const ObjectSlot* slot = objectSlot(slotNumber);
   if (!engine || !slot) return false;
-  const Vector3 centre = vector(x, y, z);
-  const Vector3 halfAxes[3] = {vector(width / 2, 0, 0), vector(0, height / 2, 0), vector(0, 0, depth / 2)};
+  const Vector3 centre = vector3(x, y, z);
+  const Vector3 halfAxes[3] = {vector3(width / 2, 0, 0), vector3(0, height / 2, 0), vector3(0, 0, depth / 2)};
   int32_t face = -1;
   const bool hit = boxAgainstObject(*slot, integerArgument(frame), engine->composeTransform(), centre, halfAxes, face);
   commandLayer3D.lastHitFace = face;
@@ -62,8 +58,8 @@ bool boxCollision3D(double slotNumber, double frame, double x, double y, double 
 bool sphereBoxCollision3D(double x, double y, double z, double radius, double width, double height, double depth) {
   Dodureda3D* engine = engine3D();
   if (!engine) return false;
-  return sphereAgainstBox(engine->composeTransform(), vector(x, y, z), static_cast<float>(radius),
-                          vector(width / 2, height / 2, depth / 2));
+  return sphereAgainstBox(engine->composeTransform(), vector3(x, y, z), static_cast<float>(radius),
+                          vector3(width / 2, height / 2, depth / 2));
 }
 
 double rayCollision3D(double slotNumber, double frame, double startX, double startY, double startZ,
@@ -72,8 +68,8 @@ double rayCollision3D(double slotNumber, double frame, double startX, double sta
   Dodureda3D* engine = engine3D();
   const ObjectSlot* slot = objectSlot(slotNumber);
   if (!engine || !slot) return 0;
-  const Vector3 start = vector(startX, startY, startZ);
-  Vector3 direction = vector(directionX, directionY, directionZ);
+  const Vector3 start = vector3(startX, startY, startZ);
+  Vector3 direction = vector3(directionX, directionY, directionZ);
   int32_t face = -1;
   const float distance =
       rayAgainstObject(*slot, integerArgument(frame), engine->composeTransform(), start, direction, face);

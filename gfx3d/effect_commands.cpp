@@ -9,8 +9,6 @@
 
 #include "core/renderer.h"
 #include "core/runtime_state.h"
-#include "files/byte_stream.h"
-#include "files/pack_resolver.h"
 #include "gfx2d/shader_table.h"
 #include "gfx3d/command_layer.h"
 #include "gfx3d/debug_drawing.h"
@@ -27,24 +25,11 @@ constexpr int32_t spotDirectionColour = 0x6CAAE1;
 
 bool debugDrawing() { return runtime.settings.debugMode != 0; }
 
-Vector3 vector(double x, double y, double z) {
-  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-}
-
 float clampedWidth(double width) { return static_cast<float>(std::clamp(std::isnan(width) ? 1.0 : width, 1.0, 512.0)); }
 
+// The 3D shader commands speak only in debug builds.
 void toDebugOutputInDebugBuilds(std::string_view text) {
-  if (!debugDrawing() || shaderDebugOutput == nullptr) return;
-  std::string line(text);
-  line += '\n';
-  shaderDebugOutput(line.c_str());
-}
-
-ShaderTable* shaderTable() {
-  OpenGLDodureda* renderer = runtime.renderer;
-  if (runtime.shaders == nullptr || renderer == nullptr || !renderer->contextAlive) return nullptr;
-  renderer->syncGlState();
-  return runtime.shaders;
+  if (debugDrawing()) sendShaderMessage(text);
 }
 
 }  // namespace
@@ -58,12 +43,12 @@ void setLight(double number, double colour, double x, double y, double z, double
   const float c = static_cast<float>(cutOff);
   setLight(*engine, integerArgument(number), integerArgument(colour), p, d, c);
   if (!debugDrawing() || integerArgument(number) < 0) return;
-  drawDebugPoint(vector(x, y, z), lightMarkerColour, 40);
+  drawDebugPoint(vector3(x, y, z), lightMarkerColour, 40);
   if (c != 0 && c <= 90) {
     float direction[3] = {d[0], d[1], d[2]};
     const float squared = direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2];
     const float length = squared > 1e-7f ? std::sqrt(squared) : 1.0f;
-    drawDebugLine(vector(x, y, z),
+    drawDebugLine(vector3(x, y, z),
                   {p[0] + 500 * direction[0] / length, p[1] + 500 * direction[1] / length,
                    p[2] + 500 * direction[2] / length},
                   spotDirectionColour, 3);
@@ -91,38 +76,33 @@ void setCelShadeTable(NumberArray& levels) {
 }
 
 void drawDebugLine3D(double x1, double y1, double z1, double x2, double y2, double z2, double width, double colour) {
-  drawDebugLine(vector(x1, y1, z1), vector(x2, y2, z2), integerArgument(colour), clampedWidth(width));
+  drawDebugLine(vector3(x1, y1, z1), vector3(x2, y2, z2), integerArgument(colour), clampedWidth(width));
 }
 
 void drawDebugPoint3D(double x, double y, double z, double size, double colour) {
-  drawDebugPoint(vector(x, y, z), integerArgument(colour), clampedWidth(size));
+  drawDebugPoint(vector3(x, y, z), integerArgument(colour), clampedWidth(size));
 }
 
 bool loadShader3D(double index, const TextValue& vertexFile, const TextValue& fragmentFile) {
-  ShaderTable* table = shaderTable();
-  if (table == nullptr) return false;
-  const ResolvedFile vertex = resolveMediaFile(vertexFile.buffer);
-  ByteStream keepVertex;  // resolving the second name may release the first one's memory file
-  if (vertex) keepVertex.open(vertex.name);
-  const ResolvedFile fragment = resolveMediaFile(fragmentFile.buffer);
-  return table->loadShader(integerArgument(index), vertex ? vertex.name.c_str() : nullptr,
-                           fragment ? fragment.name.c_str() : nullptr, toDebugOutputInDebugBuilds);
+  ShaderTable* table = liveShaderTable();
+  return table && loadShaderFiles(*table, integerArgument(index), vertexFile.buffer, fragmentFile.buffer,
+                                  toDebugOutputInDebugBuilds);
 }
 
 void selectShader3D(double index) {
-  ShaderTable* table = shaderTable();
+  ShaderTable* table = liveShaderTable();
   if (table == nullptr) return;
   table->useShader(integerArgument(index));
   if (Dodureda3D* engine = engine3D()) engine->activeShader = table->currentShader();
 }
 
 void setShaderUniform3D(const TextValue& name, double value) {
-  if (ShaderTable* table = shaderTable())
+  if (ShaderTable* table = liveShaderTable())
     table->setUniformFloat(name.buffer, static_cast<float>(value), toDebugOutputInDebugBuilds);
 }
 
 void setMeshTextureUniforms() {
-  ShaderTable* table = shaderTable();
+  ShaderTable* table = liveShaderTable();
   if (table == nullptr || table->currentShader() < 0) return;
   table->setUniformInt("TextureID1", 0, nullptr);
   table->setUniformInt("TextureID2", 1, nullptr);
